@@ -1,5 +1,6 @@
 #include "capturekit/text_files.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ansi/ansi_writer.h"
@@ -18,6 +19,11 @@ void AppendLittleEndian(uint32_t value, int bytes, std::string& out) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+// The record's TFlags: letter spacing (bits 1-2) 10b, the 9-pixel cells of the VGA's text
+// mode; bit 0 clear, as the blink bit blinks and does not make a bright background; aspect
+// ratio (bits 3-4) left unsaid.
+constexpr uint32_t kNinePixelLetterSpacing = 0b10 << 1;
+
 void AppendSauce(const TextScreen& screen, const SauceInfo& sauce, std::string& out) {
   const uint32_t artSize = static_cast<uint32_t>(out.size());
   out += '\x1a';  // end of the art; the record follows
@@ -34,8 +40,8 @@ void AppendSauce(const TextScreen& screen, const SauceInfo& sauce, std::string& 
   AppendLittleEndian(0, 2, out);
   AppendLittleEndian(0, 2, out);
   AppendLittleEndian(0, 1, out);  // no comment block
-  AppendLittleEndian(0, 1, out);  // blink is blink, not bright backgrounds
-  AppendField("IBM VGA", 22, '\0', out);
+  AppendLittleEndian(kNinePixelLetterSpacing, 1, out);
+  AppendField("IBM VGA", 22, '\0', out);  // the font of the VGA's 80 x 25 text mode
 }
 
 }  // namespace
@@ -93,6 +99,30 @@ void AppendCastOutput(uint64_t nowMs, std::string_view bytes, std::string& cast)
   cast += time;
   AppendJsonString(bytes, cast);
   cast += "]\n";
+}
+
+void PacedCast::AppendOutput(uint64_t nowMs, std::string_view bytes, std::string& cast) {
+  // Time counts in 1/bitsPerSecond milliseconds, in which a byte's 10 bits take 10000.
+  constexpr uint64_t kByteTime = 10 * 1000;
+  uint64_t arrival = std::max(free_, nowMs * bitsPerSecond_);
+  size_t eventStart = 0;
+  uint64_t eventMs = 0;
+  for (size_t i = 0; i < bytes.size();) {
+    // One character: a byte and the UTF-8 continuation bytes after it.
+    size_t end = i + 1;
+    while (end < bytes.size() && (static_cast<uint8_t>(bytes[end]) & 0xC0) == 0x80) ++end;
+    arrival += (end - i) * kByteTime;
+    const uint64_t ms = arrival / bitsPerSecond_;
+    if (i > eventStart && ms != eventMs) {
+      AppendCastOutput(eventMs, bytes.substr(eventStart, i - eventStart), cast);
+      eventStart = i;
+    }
+    eventMs = ms;
+    i = end;
+  }
+  if (bytes.size() > eventStart)
+    AppendCastOutput(eventMs, bytes.substr(eventStart), cast);
+  free_ = arrival;
 }
 
 void AppendJsonString(std::string_view text, std::string& out) {

@@ -38,6 +38,24 @@ std::string CastHeader(int width, int height);
 // Appends the event of a terminal sent bytes at nowMs milliseconds into the recording.
 void AppendCastOutput(uint64_t nowMs, std::string_view bytes, std::string& cast);
 
+// The output of a run as a modem line of bitsPerSecond would deliver it, 10 bits a byte (a
+// start bit, 8 data bits, a stop bit): bytes handed to the line at nowMs go out one after the
+// other from then on, or from when the line has sent what it held before, whichever is later.
+// Each event of the recording holds the characters whose last byte arrives within one
+// millisecond, stamped with that millisecond (never ahead of the arrival); a UTF-8 character
+// is never split between events.
+class PacedCast {
+ public:
+  explicit PacedCast(uint32_t bitsPerSecond) : bitsPerSecond_(bitsPerSecond) {}
+
+  // Appends the events of bytes handed to the line at nowMs.
+  void AppendOutput(uint64_t nowMs, std::string_view bytes, std::string& cast);
+
+ private:
+  uint32_t bitsPerSecond_;
+  uint64_t free_ = 0;  // when the line is free again, in 1/bitsPerSecond milliseconds
+};
+
 // Appends text as a JSON string, quoted, with quotes, backslashes and control bytes escaped;
 // other bytes go as they are, so UTF-8 stays UTF-8.
 void AppendJsonString(std::string_view text, std::string& out);

@@ -15,6 +15,7 @@
 #include "bannerad.h"
 #include "boardfile/banner_board_file.h"
 #include "capturekit/arguments.h"
+#include "capturekit/image_files.h"
 #include "capturekit/output_files.h"
 #include "capturekit/text_files.h"
 #include "capturekit/tick_clock.h"
@@ -24,15 +25,21 @@
 #include "hosts/headless/headless_host.h"
 #include "hosts/password_setting.h"
 #include "infoscreen.h"
+#include "text_pictures.h"
 
 namespace {
 
 constexpr uint32_t kMaxFrames = 1000000;
 constexpr uint32_t kMaxScreenSide = 255;           // cells, across or down
 constexpr uint32_t kMillisecondsPerSecond = 1000;  // the host's clock counts milliseconds
+constexpr uint32_t kMaxBitsPerSecond = 1000000;
+// After a break the screen stays as the program left it; a looping GIF holds it this long
+// before it starts again.
+constexpr uint64_t kEndedScreenHoldMs = 2000;
 constexpr const char* kProgram = "bannerad-capture";
 constexpr const char* kUsage =
-    "usage: bannerad-capture [options] (--cells FILE | --ans FILE | --cast FILE)...\n"
+    "usage: bannerad-capture [options] (--cells FILE | --ans FILE | --cast FILE | --png FILE |\n"
+    "                                    --gif FILE)...\n"
     "Runs the banner ad on a headless host with a virtual clock and writes what it showed.\n"
     "\n"
     "  --frames N        marquee frames to run, 0..1000000 (default 51, one cycle)\n"
@@ -47,6 +54,14 @@ constexpr const char* kUsage =
     "  --ans FILE        the final screen as code page 437 ANSI art with a SAUCE record\n"
     "  --cast FILE       the terminal output of the whole run, asciinema v2, at virtual\n"
     "                    times\n"
+    "  --bps N           the --cast events timed as a modem line of N bits/s, 1..1000000,\n"
+    "                    delivers the bytes (10 bits a byte); default: as the host sends them\n"
+    "  --png FILE        the final screen as the VGA's text mode shows it: 9 x 16 pixels a\n"
+    "                    cell, the VGA's 8 x 16 font\n"
+    "  --gif FILE        the whole run as a looping animated GIF at virtual times, blinking\n"
+    "                    cells at the VGA's blink rate\n"
+    "  --scale WxH       each pixel becomes W x H pixels of the PNG and GIF, 1..10 each\n"
+    "                    (default 1x1)\n"
     "  --board FILE      the board file whose [bannerad] texts to show (default: the\n"
     "                    built-in board); a fault in it ends the run before anything is\n"
     "                    written, with its line FILE:LINE:COLUMN: what is wrong\n"
@@ -60,7 +75,9 @@ struct Options {
   uint32_t breakAfter = 0;
   StartScreen screen;
   std::optional<std::string> password;  // as given by --password
-  std::string cellsPath, ansPath, castPath;
+  uint32_t bitsPerSecond = 0;  // 0: the recording is not paced
+  ImageScale scale;
+  std::string cellsPath, ansPath, castPath, pngPath, gifPath;
   std::string boardPath;  // empty for the built-in board
 };
 
@@ -99,14 +116,37 @@ OptionParser::Result ParseArguments(int argc, char** argv, Options& o, ArgumentP
         return std::string();
       },
       kLastWins);
+  parser.AddWholeNumber("--bps", 1, kMaxBitsPerSecond, o.bitsPerSecond, kLastWins);
+  parser.Add(
+      "--scale",
+      [&o](const std::string& value) {
+        const std::optional<WxH> scale = ParseWxH(value, 1, kMaxScale);
+        if (!scale) return NotAWxH(value, 1, kMaxScale);
+        o.scale = {static_cast<int>(scale->width), static_cast<int>(scale->height)};
+        return std::string();
+      },
+      kLastWins);
   parser.AddFileName("--cells", o.cellsPath, kLastWins);
   parser.AddFileName("--ans", o.ansPath, kLastWins);
   parser.AddFileName("--cast", o.castPath, kLastWins);
+  parser.AddFileName("--png", o.pngPath, kLastWins);
+  parser.AddFileName("--gif", o.gifPath, kLastWins);
   parser.AddFileName("--board", o.boardPath, kLastWins);
   const OptionParser::Result result = parser.Parse(argc, argv, problem);
-  if (result == OptionParser::Result::kRun && o.cellsPath.empty() && o.ansPath.empty() &&
-      o.castPath.empty()) {
-    problem = {"--cells/--ans/--cast", "nothing to write: give at least one (see --help)"};
+  if (result != OptionParser::Result::kRun) return result;
+  if (o.cellsPath.empty() && o.ansPath.empty() && o.castPath.empty() && o.pngPath.empty() &&
+      o.gifPath.empty()) {
+    problem = {"--cells/--ans/--cast/--png/--gif",
+               "nothing to write: give at least one (see --help)"};
+    return OptionParser::Result::kBad;
+  }
+  const uint64_t pixels = PicturePixels(o.screen.width, o.screen.height, o.scale);
+  if ((!o.pngPath.empty() || !o.gifPath.empty()) && pixels > kMaxPicturePixels) {
+    problem = {"--scale", std::to_string(o.scale.width) + "x" + std::to_string(o.scale.height) +
+                              " makes a picture of " + std::to_string(pixels) +
+                              " pixels of the screen's " + std::to_string(o.screen.width) + "x" +
+                              std::to_string(o.screen.height) + " cells; at most " +
+                              std::to_string(kMaxPicturePixels)};
     return OptionParser::Result::kBad;
   }
   return result;
@@ -152,9 +192,13 @@ int main(int argc, char** argv) {
   std::FILE* cellsFile = nullptr;
   std::FILE* ansFile = nullptr;
   std::FILE* castFile = nullptr;
+  std::FILE* pngFile = nullptr;
+  std::FILE* gifFile = nullptr;
   if (!outputs.OpenWanted({{"--cells", o.cellsPath, cellsFile},
                            {"--ans", o.ansPath, ansFile},
-                           {"--cast", o.castPath, castFile}}))
+                           {"--cast", o.castPath, castFile},
+                           {"--png", o.pngPath, pngFile},
+                           {"--gif", o.gifPath, gifFile}}))
     return ReportProblem(kProgram, outputs.Failure());
 
   HeadlessHost host(o.screen, static_cast<uint32_t>(o.breakAfter));
@@ -163,28 +207,54 @@ int main(int argc, char** argv) {
   // memory than one frame's bytes; the first write that fails stops the rest.
   std::string event;
   TickClock castClock(kMillisecondsPerSecond);
+  std::optional<PacedCast> pacedCast;
+  if (o.bitsPerSecond != 0) pacedCast.emplace(o.bitsPerSecond);
   int castError = 0;
   auto sendCast = [&](std::string_view bytes) {
     if (castError == 0 && !WriteBytes(castFile, bytes)) castError = errno ? errno : EIO;
   };
-  if (castFile != nullptr) {
-    sendCast(CastHeader(o.screen.width, o.screen.height));
-    host.OnShow([&](uint64_t nowMs) {
-      std::string bytes;
-      writer.Update(ScreenCells(), CursorColumn(), CursorRow(), bytes);
-      if (ProgramEnded()) writer.Finish(bytes);
-      if (bytes.empty() || castError != 0) return;
+  auto recordCast = [&](uint64_t nowMs) {
+    std::string bytes;
+    writer.Update(ScreenCells(), CursorColumn(), CursorRow(), bytes);
+    if (ProgramEnded()) writer.Finish(bytes);
+    if (bytes.empty() || castError != 0) return;
+    event.clear();
+    if (pacedCast) {
+      pacedCast->AppendOutput(nowMs, bytes, event);
+    } else {
       castClock.AdvanceTo(nowMs);
-      event.clear();
       AppendCastOutput(castClock.Milliseconds(), bytes, event);
-      sendCast(event);
+    }
+    sendCast(event);
+  };
+  // The GIF takes its pictures as the run goes, each as soon as the next one differs. Declared
+  // after the outputs, so that an abandoned GIF lets go of its file while it is still open.
+  TextGif gif(gifFile, o.screen.width, o.screen.height, o.scale);
+  TextTimeline timeline(o.screen.width, o.screen.height,
+                        [&gif](const uint8_t* cells, bool blinkShown, uint16_t hundredths,
+                               bool last) { return gif.AddPicture(cells, blinkShown, hundredths, last); });
+  int gifError = 0;
+  auto recordGif = [&](uint64_t nowMs) {
+    if (gifError == 0 && !timeline.Show(ScreenCells(), nowMs)) gifError = errno ? errno : EIO;
+  };
+  if (castFile != nullptr) sendCast(CastHeader(o.screen.width, o.screen.height));
+  if (castFile != nullptr || gifFile != nullptr) {
+    host.OnShow([&](uint64_t nowMs) {
+      if (castFile != nullptr) recordCast(nowMs);
+      if (gifFile != nullptr) recordGif(nowMs);
     });
   }
 
   static BannerAd ad;
   StartBannerAd(ad, host, password ? password->c_str() : nullptr, *board.board);
+  if (gifFile != nullptr) recordGif(host.NowMs());  // the screen start-up leaves
   host.RunFrames(ad, o.frames);
   if (castError != 0) return ReportProblem(kProgram, outputs.Fail(castFile, castError));
+  if (gifFile != nullptr && gifError == 0 &&
+      !(timeline.Finish(host.NowMs() + (ProgramEnded() ? kEndedScreenHoldMs : 0)) &&
+        gif.Finish()))
+    gifError = errno ? errno : EIO;
+  if (gifError != 0) return ReportProblem(kProgram, outputs.Fail(gifFile, gifError));
 
   const SauceInfo sauce{{board.board->name.text, board.board->name.length},
                         board.ansAuthor,
@@ -199,6 +269,8 @@ int main(int argc, char** argv) {
     if (file.stream != nullptr && !WriteBytes(file.stream, file.bytes))
       return ReportProblem(kProgram, outputs.Fail(file.stream, errno));
   }
+  if (pngFile != nullptr && !WriteTextPng(pngFile, Screen(), o.scale))
+    return ReportProblem(kProgram, outputs.Fail(pngFile, errno));
   if (!outputs.Commit()) return ReportProblem(kProgram, outputs.Failure());
   return ExitStatus();
 }
