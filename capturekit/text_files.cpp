@@ -120,8 +120,7 @@ void PacedCast::AppendOutput(uint64_t nowMs, std::string_view bytes, std::string
     eventMs = ms;
     i = end;
   }
-  if (bytes.size() > eventStart)
-    AppendCastOutput(eventMs, bytes.substr(eventStart), cast);
+  if (bytes.size() > eventStart) AppendCastOutput(eventMs, bytes.substr(eventStart), cast);
   free_ = arrival;
 }
 

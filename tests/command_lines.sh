@@ -75,7 +75,9 @@ bannerad-capture|--ans x --cast x|2|err|bannerad-capture: --cast: 'x' is the fil
 bannerad-capture|--cells y --ans ./y|2|err|bannerad-capture: --ans: './y' is the file of --cells already
 tunnelad-capture|--png same.png --gif same.png|2|err|tunnelad-capture: --gif: 'same.png' is the file of --png already
 tunnelad-capture|--raw - --png -|2|err|tunnelad-capture: --png: '-' is the file of --raw already
-bannerad-capture||2|err|bannerad-capture: --cells/--ans/--cast: nothing to write: give at least one (see --help)
+bannerad-capture|--png same.png --gif same.png|2|err|bannerad-capture: --gif: 'same.png' is the file of --png already
+bannerad-capture|--cast - --png -|2|err|bannerad-capture: --png: '-' is the file of --cast already
+bannerad-capture||2|err|bannerad-capture: --cells/--ans/--cast/--png/--gif: nothing to write: give at least one (see --help)
 tunnelad-capture||2|err|tunnelad-capture: --raw/--png/--gif: nothing to write: give at least one (see --help)
 EOF
 leftovers=$(ls -A "$work" | grep -v -x -e out -e err)
@@ -83,7 +85,8 @@ leftovers=$(ls -A "$work" | grep -v -x -e out -e err)
 
 # "-" is standard output, byte for byte what the same run writes to a file.
 for run in "tunnelad-capture --passes 3 --png" "tunnelad-capture --passes 3 --gif" \
-  "bannerad-capture --frames 2 --cells" "bannerad-capture --frames 2 --cast"; do
+  "bannerad-capture --frames 2 --cells" "bannerad-capture --frames 2 --cast" \
+  "bannerad-capture --frames 2 --png" "bannerad-capture --frames 2 --gif"; do
   read -ra argv <<<"$run"
   "${path[${argv[0]}]}" "${argv[@]:1}" "$work/file" 2>/dev/null || fail "$run FILE: status $?"
   "${path[${argv[0]}]}" "${argv[@]:1}" - >"$work/stdout" || fail "$run -: status $?"

@@ -1,10 +1,13 @@
 // The capture tool as other tools call it: its files, its exit status and its errors.
+#include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,10 +16,115 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "render/text_render.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// A picture as 8-bit red, green, blue, row by row.
+struct Rgb {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+  bool operator==(const Rgb&) const = default;
+};
+
+Rgb ReadPng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Rgb picture;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  picture.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) {
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+  }
+  return picture;
+}
+
+// The cells of a --cells file drawn by the renderer, each pixel scaleX x scaleY.
+Rgb Drawn(const std::string& cellsFile, int columns, int rows, int scaleX = 1, int scaleY = 1) {
+  std::vector<uint8_t> colours(TextPixelsWide(columns) * TextPixelsHigh(rows));
+  RenderTextScreen(reinterpret_cast<const uint8_t*>(cellsFile.data()), columns, rows, true,
+                   colours.data());
+  Rgb picture{TextPixelsWide(columns) * scaleX, TextPixelsHigh(rows) * scaleY, {}};
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const uint8_t* rgb = kTextColours[colours[y / scaleY * TextPixelsWide(columns) + x / scaleX]];
+      picture.pixels.insert(picture.pixels.end(), rgb, rgb + 3);
+    }
+  return picture;
+}
+
+// A GIF as a viewer shows it: each frame drawn over the ones before, with its delay.
+struct Gif {
+  std::vector<Rgb> frames;
+  std::vector<int> hundredths;
+  bool loops = false;
+};
+
+Gif ReadGif(const fs::path& path) {
+  Gif movie;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (gif == nullptr) return movie;
+  if (DGifSlurp(gif) == GIF_OK) {
+    Rgb canvas{gif->SWidth, gif->SHeight, std::vector<uint8_t>(gif->SWidth * gif->SHeight * 3)};
+    for (int i = 0; i < gif->ImageCount; ++i) {
+      const SavedImage& image = gif->SavedImages[i];
+      for (int e = 0; e < image.ExtensionBlockCount; ++e)
+        movie.loops |= image.ExtensionBlocks[e].Function == APPLICATION_EXT_FUNC_CODE;
+      GraphicsControlBlock control{};
+      control.TransparentColor = NO_TRANSPARENT_COLOR;
+      DGifSavedExtensionToGCB(gif, i, &control);
+      const GifImageDesc& area = image.ImageDesc;
+      const ColorMapObject* map = area.ColorMap ? area.ColorMap : gif->SColorMap;
+      for (int y = 0; y < area.Height; ++y)
+        for (int x = 0; x < area.Width; ++x) {
+          const int index = image.RasterBits[y * area.Width + x];
+          if (index == control.TransparentColor) continue;
+          uint8_t* at = &canvas.pixels[((area.Top + y) * canvas.width + area.Left + x) * 3];
+          at[0] = map->Colors[index].Red;
+          at[1] = map->Colors[index].Green;
+          at[2] = map->Colors[index].Blue;
+        }
+      movie.frames.push_back(canvas);
+      movie.hundredths.push_back(control.DelayTime);
+    }
+  }
+  DGifCloseFile(gif, &error);
+  return movie;
+}
+
+// The output events of a recording: when, and the bytes with the JSON escapes undone.
+struct CastEvent {
+  double seconds;
+  std::string bytes;
+};
+
+std::vector<CastEvent> CastEvents(const std::string& cast) {
+  std::vector<CastEvent> events;
+  for (size_t line = cast.find("\n[") + 1; line != 0; line = cast.find("\n[", line) + 1) {
+    CastEvent event{std::strtod(cast.c_str() + line + 1, nullptr), ""};
+    size_t at = cast.find(", \"o\", \"", line) + 8;
+    for (; cast[at] != '"'; ++at) {
+      if (cast[at] != '\\') {
+        event.bytes += cast[at];
+      } else if (cast[++at] == 'u') {
+        event.bytes += static_cast<char>(std::stoi(cast.substr(at + 1, 4), nullptr, 16));
+        at += 4;
+      } else {
+        event.bytes += cast[at];
+      }
+    }
+    events.push_back(event);
+  }
+  return events;
+}
 
 class CaptureTool : public ::testing::Test {
  protected:
@@ -154,6 +262,94 @@ TEST_F(CaptureTool, AnsEndsInASauceRecordOfItsSize) {
   EXPECT_NE(ans.find("\xFE"), std::string::npos);  // the separator as its CP437 byte
 }
 
+TEST_F(CaptureTool, PngIsTheFinalScreenDrawnAtItsScale) {
+  struct Case {
+    const char* arguments;
+    int columns, rows, scaleX, scaleY;
+  };
+  for (const Case& c :
+       {Case{"--frames 7", 80, 25, 1, 1}, Case{"--frames 9 --scale 2x3", 80, 25, 2, 3},
+        Case{"--frames 3 --size 30x20 --start-attr 1e", 30, 20, 1, 2}}) {
+    std::string arguments = c.arguments;
+    if (c.scaleY == 2) arguments += " --scale 1x2";
+    ASSERT_EQ(Run(arguments + " --png " + Path("png") + " --cells " + Path("cells")), 0)
+        << c.arguments << ": " << errors_;
+    const Rgb png = ReadPng(Path("png"));
+    EXPECT_EQ(png.width, c.columns * 9 * c.scaleX) << c.arguments;
+    EXPECT_EQ(png.height, c.rows * 16 * c.scaleY) << c.arguments;
+    EXPECT_TRUE(png == Drawn(Read(Path("cells")), c.columns, c.rows, c.scaleX, c.scaleY))
+        << c.arguments;
+  }
+}
+
+TEST_F(CaptureTool, GifShowsEveryFrameForItsDelayAndEndsOnTheFinalScreen) {
+  struct Case {
+    const char* arguments;
+    std::vector<int> hundredths;
+    int status;
+  };
+  const Case cases[] = {
+      // The screen start-up leaves is replaced by frame 0 at the same moment.
+      {"--frames 4", {20, 20, 20, 20}, 0},
+      // The break comes with frame 3; the screen it leaves is held for 2 s.
+      {"--frames 10 --break-after 3", {20, 20, 20, 200}, 255},
+      // No frame: the screen start-up leaves, a still picture.
+      {"--frames 0", {0}, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string arguments = std::string(c.arguments) + " --scale 1x2";
+    ASSERT_EQ(Run(arguments + " --gif " + Path("gif") + " --cells " + Path("cells")), c.status)
+        << c.arguments << ": " << errors_;
+    const Gif gif = ReadGif(Path("gif"));
+    EXPECT_EQ(gif.hundredths, c.hundredths) << c.arguments;
+    EXPECT_EQ(gif.loops, c.hundredths.size() > 1) << c.arguments;
+    ASSERT_FALSE(gif.frames.empty()) << c.arguments;
+    EXPECT_TRUE(gif.frames.back() == Drawn(Read(Path("cells")), 80, 25, 1, 2)) << c.arguments;
+  }
+  // Frame k of the run is the screen after k + 1 marquee frames.
+  ASSERT_EQ(Run("--frames 2 --cells " + Path("cells")), 0);
+  ASSERT_EQ(Run("--frames 4 --gif " + Path("gif")), 0);
+  EXPECT_TRUE(ReadGif(Path("gif")).frames.at(1) == Drawn(Read(Path("cells")), 80, 25));
+}
+
+TEST_F(CaptureTool, BpsTimesTheSameBytesAsAModemLineDeliversThem) {
+  ASSERT_EQ(Run("--frames 3 --cast " + Path("cast")), 0) << errors_;
+  const std::vector<CastEvent> unpaced = CastEvents(Read(Path("cast")));
+  std::string sent;
+  for (const CastEvent& e : unpaced) sent += e.bytes;
+  ASSERT_GT(sent.size(), 1000u);
+  // At 2400 bit/s the screen alone takes seconds: every later frame waits for the line, and
+  // the last byte arrives when all of them have gone at 240 a second. At a megabit the line
+  // is idle when each frame starts, and the last frame's bytes go out at 400 ms.
+  struct Case {
+    uint32_t bps;
+    double lastSeconds;
+  };
+  for (const Case& c :
+       {Case{2400, std::floor(sent.size() * 10000.0 / 2400) / 1000}, Case{1000000, 0.4}}) {
+    ASSERT_EQ(Run("--frames 3 --bps " + std::to_string(c.bps) + " --cast " + Path("cast")), 0);
+    const std::string cast = Read(Path("cast"));
+    EXPECT_EQ(
+        cast.substr(0, cast.find('\n')),
+        "{\"version\": 2, \"width\": 80, \"height\": 25, \"env\": {\"TERM\": \"xterm-256color\"}}");
+    const std::vector<CastEvent> paced = CastEvents(cast);
+    std::string bytes;
+    double previous = 0;
+    for (const CastEvent& e : paced) {
+      bytes += e.bytes;
+      EXPECT_GE(e.seconds, previous) << c.bps;
+      previous = e.seconds;
+      // No event ends inside a UTF-8 character.
+      ASSERT_FALSE(e.bytes.empty());
+      const uint8_t last = static_cast<uint8_t>(e.bytes.back());
+      EXPECT_TRUE(last < 0x80 || (last & 0xC0) == 0x80) << c.bps;
+    }
+    EXPECT_EQ(bytes, sent) << c.bps;
+    EXPECT_GT(paced.size(), unpaced.size()) << c.bps;
+    EXPECT_DOUBLE_EQ(paced.back().seconds, c.lastSeconds) << c.bps;
+  }
+}
+
 struct PasswordCase {
   const char* environment;  // BANNERAD_PASSWORD, unset when null
   std::string arguments;
@@ -224,6 +420,15 @@ TEST_F(CaptureTool, BadArgumentsNameTheArgumentExit2AndLeaveNoFile) {
       {cells, "BANNERAD_PASSWORD", "Zephyrs", "Zephyrs"},
       {cells, "BANNERAD_PASSWORD", "ZEPHYR5", "ZEPHYR5"},
       {cells, "BANNERAD_PASSWORD", ""},
+      {"--scale 0x1 --png " + Path("png"), "--scale"},
+      {"--scale 11x1 --gif " + Path("gif"), "--scale"},
+      {"--scale 2 --png " + Path("png"), "--scale"},
+      // 2295 x 4080 pixels at 10 x 10: too big a picture to make.
+      {"--size 255x255 --scale 10x10 --gif " + Path("gif"), "--scale"},
+      {"--bps 0" + cells, "--bps"},
+      {"--bps 1000001" + cells, "--bps"},
+      {"--bps 24OO" + cells, "--bps"},
+      {"--png " + Path("same") + " --gif " + Path("same"), "--gif"},
       // The art could be written, the recording not: neither may be left.
       {"--ans " + Path("x.ans") + " --cast " + Path("no/such.cast"), "--cast"},
   };

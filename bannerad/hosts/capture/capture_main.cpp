@@ -25,6 +25,7 @@
 #include "hosts/headless/headless_host.h"
 #include "hosts/password_setting.h"
 #include "infoscreen.h"
+#include "render/text_render.h"
 #include "text_pictures.h"
 
 namespace {
@@ -75,7 +76,7 @@ struct Options {
   uint32_t breakAfter = 0;
   StartScreen screen;
   std::optional<std::string> password;  // as given by --password
-  uint32_t bitsPerSecond = 0;  // 0: the recording is not paced
+  uint32_t bitsPerSecond = 0;           // 0: the recording is not paced
   ImageScale scale;
   std::string cellsPath, ansPath, castPath, pngPath, gifPath;
   std::string boardPath;  // empty for the built-in board
@@ -142,11 +143,12 @@ OptionParser::Result ParseArguments(int argc, char** argv, Options& o, ArgumentP
   }
   const uint64_t pixels = PicturePixels(o.screen.width, o.screen.height, o.scale);
   if ((!o.pngPath.empty() || !o.gifPath.empty()) && pixels > kMaxPicturePixels) {
-    problem = {"--scale", std::to_string(o.scale.width) + "x" + std::to_string(o.scale.height) +
-                              " makes a picture of " + std::to_string(pixels) +
-                              " pixels of the screen's " + std::to_string(o.screen.width) + "x" +
-                              std::to_string(o.screen.height) + " cells; at most " +
-                              std::to_string(kMaxPicturePixels)};
+    const std::string scale = std::to_string(o.scale.width) + "x" + std::to_string(o.scale.height);
+    problem = {"--scale", Quoted(scale) + " makes the screen a picture of " +
+                              std::to_string(TextPixelsWide(o.screen.width) * o.scale.width) +
+                              " x " +
+                              std::to_string(TextPixelsHigh(o.screen.height) * o.scale.height) +
+                              " pixels; at most " + std::to_string(kMaxPicturePixels) + " in all"};
     return OptionParser::Result::kBad;
   }
   return result;
@@ -230,9 +232,11 @@ int main(int argc, char** argv) {
   // The GIF takes its pictures as the run goes, each as soon as the next one differs. Declared
   // after the outputs, so that an abandoned GIF lets go of its file while it is still open.
   TextGif gif(gifFile, o.screen.width, o.screen.height, o.scale);
-  TextTimeline timeline(o.screen.width, o.screen.height,
-                        [&gif](const uint8_t* cells, bool blinkShown, uint16_t hundredths,
-                               bool last) { return gif.AddPicture(cells, blinkShown, hundredths, last); });
+  TextTimeline timeline(
+      o.screen.width, o.screen.height,
+      [&gif](const uint8_t* cells, bool blinkShown, uint16_t hundredths, bool last) {
+        return gif.AddPicture(cells, blinkShown, hundredths, last);
+      });
   int gifError = 0;
   auto recordGif = [&](uint64_t nowMs) {
     if (gifError == 0 && !timeline.Show(ScreenCells(), nowMs)) gifError = errno ? errno : EIO;
@@ -251,8 +255,7 @@ int main(int argc, char** argv) {
   host.RunFrames(ad, o.frames);
   if (castError != 0) return ReportProblem(kProgram, outputs.Fail(castFile, castError));
   if (gifFile != nullptr && gifError == 0 &&
-      !(timeline.Finish(host.NowMs() + (ProgramEnded() ? kEndedScreenHoldMs : 0)) &&
-        gif.Finish()))
+      !(timeline.Finish(host.NowMs() + (ProgramEnded() ? kEndedScreenHoldMs : 0)) && gif.Finish()))
     gifError = errno ? errno : EIO;
   if (gifError != 0) return ReportProblem(kProgram, outputs.Fail(gifFile, gifError));
 

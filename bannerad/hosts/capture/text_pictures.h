@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "capturekit/image_files.h"
-#include "capturekit/tick_clock.h"
 #include "capturekit/text_files.h"
+#include "capturekit/tick_clock.h"
 
 // The VGA's clock in its 720 x 400 text mode: the 28.322 MHz dot clock, 900 dots a line and
 // 449 lines a refresh (70.086 Hz); the blink changes phase every 16 refreshes.
@@ -47,8 +47,8 @@ class TextTimeline {
  public:
   // cells: width x height (code, attribute) pairs; blinkShown: the blink phase to draw them
   // in; last: no picture follows.
-  using Sink = std::function<bool(const uint8_t* cells, bool blinkShown, uint16_t hundredths,
-                                  bool last)>;
+  using Sink =
+      std::function<bool(const uint8_t* cells, bool blinkShown, uint16_t hundredths, bool last)>;
 
   TextTimeline(int width, int height, Sink sink);
 
