@@ -17,7 +17,6 @@
 // draws steadily (the record does not ask for bright backgrounds instead), as our PNG shows
 // blinking cells in their shown phase.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -31,6 +30,7 @@
 
 #include "capturekit/text_files.h"
 #include "render/text_render.h"
+#include "rgb_picture.h"
 #include "text_pictures.h"
 
 namespace {
@@ -47,25 +47,6 @@ const std::set<int> kOtherGlyphs = {0x60, 0x66, 0x76, 0x7C, 0x7E, 0x80, 0x87, 0x
                                     0xF5, 0xF6, 0xFA, 0xFC, 0xFD, 0xFE};
 
 bool IsControl(int code) { return code < 0x20 || code == 0x7F; }
-
-struct RgbPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-  const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-// Any PNG as 8-bit red, green, blue.
-bool ReadPng(const fs::path& path, RgbPicture& picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
-}
 
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -89,8 +70,8 @@ class AnsiloveComparison : public ::testing::Test {
     const std::string command = std::string(ANSILOVE) + " -q -S -o " + png.string() + " " +
                                 ans.string() + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    RgbPicture picture;
-    EXPECT_TRUE(ReadPng(png, picture)) << png;
+    const RgbPicture picture = ReadPng(png);
+    EXPECT_GT(picture.width, 0) << png;
     return picture;
   }
 
@@ -155,8 +136,7 @@ TEST_F(AnsiloveComparison, AdScreenMatchesCellByCell) {
                                 ans.string() + " --png " + png.string() + " --cells " +
                                 cells.string();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    RgbPicture ours;
-    ASSERT_TRUE(ReadPng(png, ours));
+    const RgbPicture ours = ReadPng(png);
     SCOPED_TRACE(arguments);
     ExpectSameCells(reinterpret_cast<const uint8_t*>(Read(cells).data()), ours, Ansilove(ans));
   }
@@ -191,8 +171,7 @@ TEST_F(AnsiloveComparison, EveryCodeAndColourMatchesCellByCell) {
   ASSERT_NE(out, nullptr);
   ASSERT_TRUE(WriteTextPng(out, screen, {}));
   ASSERT_EQ(std::fclose(out), 0);
-  RgbPicture ours;
-  ASSERT_TRUE(ReadPng(png, ours));
+  const RgbPicture ours = ReadPng(png);
   ExpectSameCells(cells.data(), ours, Ansilove(ans));
 }
 

@@ -1,7 +1,6 @@
 // The capture tool as other tools call it: its files, its exit status and its errors.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,50 +18,30 @@
 #include <vector>
 
 #include "render/text_render.h"
+#include "rgb_picture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A picture as 8-bit red, green, blue, row by row.
-struct Rgb {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;
-  bool operator==(const Rgb&) const = default;
-};
-
-Rgb ReadPng(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Rgb picture;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  picture.pixels.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) {
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-  }
-  return picture;
-}
-
 // The cells of a --cells file drawn by the renderer, each pixel scaleX x scaleY.
-Rgb Drawn(const std::string& cellsFile, int columns, int rows, int scaleX = 1, int scaleY = 1) {
+RgbPicture Drawn(const std::string& cellsFile, int columns, int rows, int scaleX = 1,
+                 int scaleY = 1) {
   std::vector<uint8_t> colours(TextPixelsWide(columns) * TextPixelsHigh(rows));
   RenderTextScreen(reinterpret_cast<const uint8_t*>(cellsFile.data()), columns, rows, true,
                    colours.data());
-  Rgb picture{TextPixelsWide(columns) * scaleX, TextPixelsHigh(rows) * scaleY, {}};
+  RgbPicture picture{TextPixelsWide(columns) * scaleX, TextPixelsHigh(rows) * scaleY, {}};
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) {
       const uint8_t* rgb = kTextColours[colours[y / scaleY * TextPixelsWide(columns) + x / scaleX]];
-      picture.pixels.insert(picture.pixels.end(), rgb, rgb + 3);
+      picture.rgb.insert(picture.rgb.end(), rgb, rgb + 3);
     }
   return picture;
 }
 
 // A GIF as a viewer shows it: each frame drawn over the ones before, with its delay.
 struct Gif {
-  std::vector<Rgb> frames;
+  std::vector<RgbPicture> frames;
   std::vector<int> hundredths;
   bool loops = false;
 };
@@ -73,7 +52,8 @@ Gif ReadGif(const fs::path& path) {
   GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
   if (gif == nullptr) return movie;
   if (DGifSlurp(gif) == GIF_OK) {
-    Rgb canvas{gif->SWidth, gif->SHeight, std::vector<uint8_t>(gif->SWidth * gif->SHeight * 3)};
+    RgbPicture canvas{gif->SWidth, gif->SHeight,
+                      std::vector<uint8_t>(gif->SWidth * gif->SHeight * 3)};
     for (int i = 0; i < gif->ImageCount; ++i) {
       const SavedImage& image = gif->SavedImages[i];
       for (int e = 0; e < image.ExtensionBlockCount; ++e)
@@ -87,7 +67,7 @@ Gif ReadGif(const fs::path& path) {
         for (int x = 0; x < area.Width; ++x) {
           const int index = image.RasterBits[y * area.Width + x];
           if (index == control.TransparentColor) continue;
-          uint8_t* at = &canvas.pixels[((area.Top + y) * canvas.width + area.Left + x) * 3];
+          uint8_t* at = &canvas.rgb[((area.Top + y) * canvas.width + area.Left + x) * 3];
           at[0] = map->Colors[index].Red;
           at[1] = map->Colors[index].Green;
           at[2] = map->Colors[index].Blue;
@@ -274,7 +254,7 @@ TEST_F(CaptureTool, PngIsTheFinalScreenDrawnAtItsScale) {
     if (c.scaleY == 2) arguments += " --scale 1x2";
     ASSERT_EQ(Run(arguments + " --png " + Path("png") + " --cells " + Path("cells")), 0)
         << c.arguments << ": " << errors_;
-    const Rgb png = ReadPng(Path("png"));
+    const RgbPicture png = ReadPng(Path("png"));
     EXPECT_EQ(png.width, c.columns * 9 * c.scaleX) << c.arguments;
     EXPECT_EQ(png.height, c.rows * 16 * c.scaleY) << c.arguments;
     EXPECT_TRUE(png == Drawn(Read(Path("cells")), c.columns, c.rows, c.scaleX, c.scaleY))
