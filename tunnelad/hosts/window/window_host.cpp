@@ -1,10 +1,12 @@
 // tunnelad: the tunnel ad in a desktop window, through SDL2.
 //
-// The window shows the 320 x 200 screen at 4:3 (960 x 720 to start with), its palette applied
-// at every present. WaitRetrace stands in for the VGA's vertical retrace: it sleeps to the next
-// refresh of a 70.086 Hz grid (window_pacing.h) and presents the screen then. Key events fill
-// a PC-style keyboard buffer (window_keys.h). Closing the window acts like Esc. When no window
-// can be opened, the failure report goes to standard error instead.
+// The window shows the 320 x 200 screen at 4:3 (960 x 720 to start with, or --window WxH, or
+// desktop fullscreen with --fullscreen), its palette applied at every present. For a screen
+// left running unattended, the mouse pointer is hidden over the window and the desktop's
+// screen saver is held off while the program runs. WaitRetrace stands in for the VGA's vertical
+// retrace: it sleeps to the next refresh of a 70.086 Hz grid (window_pacing.h) and presents the
+// screen then. Key events fill a PC-style keyboard buffer (window_keys.h). Closing the window acts
+// like Esc. When no window can be opened, the failure report goes to standard error instead.
 //
 // Set TUNNELAD_WINDOW_STATS=1 to have the retrace and present counts printed at the end.
 #define SDL_MAIN_HANDLED
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "boardfile/tunnel_board_file.h"
@@ -127,8 +130,17 @@ bool WaylandReachable() {
   return runtime && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// How the window opens.
+struct WindowStart {
+  bool fullscreen = false;
+  int width = kWindowWidth;  // the window's size, and the one fullscreen returns to
+  int height = kWindowHeight;
+};
+
 class WindowHost final : public DisplayHost {
  public:
+  explicit WindowHost(const WindowStart& start) : start_(start) {}
+
   bool EnterMode() override;
   void ReportFailure(const char* report) override;
   void WaitRetrace() override;
@@ -149,6 +161,7 @@ class WindowHost final : public DisplayHost {
   void FillBlock(SDL_Surface& surface, int left, int right, int top, int bottom, uint32_t colour);
   void CloseWindow();
 
+  const WindowStart& start_;
   SDL_Window* window_ = nullptr;
   KeyBuffer keys_;
   bool closeRequested_ = false;
@@ -191,14 +204,23 @@ bool WindowHost::EnterMode() {
     SDL_Quit();
     return false;
   }
+  // SDL holds the screen saver off by default, unless SDL_VIDEO_ALLOW_SCREENSAVER says
+  // otherwise; the ad is made to run unwatched, so it always does. On X11 SDL asks the
+  // session bus (org.freedesktop.ScreenSaver) first and suspends the X server's own saver
+  // (MIT-SCREEN-SAVER) when there is no such service.
+  SDL_DisableScreenSaver();
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (start_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kWindowWidth, kWindowHeight, SDL_WINDOW_RESIZABLE);
+                             start_.width, start_.height, flags);
   if (!window_ || !SDL_GetWindowSurface(window_)) {
     std::fprintf(stderr, "tunnelad: no window: %s\n", SDL_GetError());
     CloseWindow();
     SDL_Quit();
     return false;
   }
+  // A blank pointer over the window, in a window or fullscreen; elsewhere the desktop's own.
+  SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   startNs_ = MonotonicNs();
   return true;
@@ -407,9 +429,10 @@ void WindowHost::CloseWindow() {
   window_ = nullptr;
 }
 
-// Both live for the whole run, as the program's state does on the PC.
+// All three live for the whole run, as the program's state does on the PC.
+WindowStart start;
 TunnelAd ad;
-WindowHost host;
+WindowHost host(start);
 
 }  // namespace
 
@@ -419,12 +442,16 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 constexpr const char* kProgram = "tunnelad";
 constexpr const char* kUsage =
-    "usage: tunnelad [--board FILE]\n"
-    "The tunnel ad in a window; Esc ends it.\n"
+    "usage: tunnelad [--board FILE] [--fullscreen] [--window WxH]\n"
+    "The tunnel ad in a window; Esc ends it. The mouse pointer is hidden over the window\n"
+    "and the screen saver held off while it runs.\n"
     "\n"
     "  --board FILE   the board file whose [tunnelad] texts to show instead of the built-in\n"
     "                 board's; a fault in it ends the program before the window opens, with\n"
     "                 its line FILE:LINE:COLUMN: what is wrong, and status 2\n"
+    "  --fullscreen   start in desktop fullscreen (Alt+Enter or F11 switch to the window)\n"
+    "  --window WxH   the window's size, W and H from 64 to 16384 (default 960x720); with\n"
+    "                 --fullscreen, the size Alt+Enter or F11 return to\n"
     "  --help, -h     this text\n"
     "  --version      the program's name and version\n";
 
@@ -432,6 +459,14 @@ int main(int argc, char** argv) {
   std::string boardPath;
   OptionParser parser;
   parser.AddFileName("--board", boardPath);
+  parser.AddFlag("--fullscreen", start.fullscreen);
+  parser.Add("--window", [](const std::string& value) {
+    const std::optional<WxH> size = ParseWxH(value, kWindowSideMin, kWindowSideMax);
+    if (!size) return NotAWxH(value, kWindowSideMin, kWindowSideMax);
+    start.width = static_cast<int>(size->width);
+    start.height = static_cast<int>(size->height);
+    return std::string();
+  });
   ArgumentProblem problem;
   const OptionParser::Result result = parser.Parse(argc, argv, problem);
   if (result != OptionParser::Result::kRun) return FinishParse(result, kProgram, kUsage, problem);
