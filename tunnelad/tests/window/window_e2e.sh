@@ -13,6 +13,9 @@
 #   window_e2e.sh measure TUNNELAD CAPTURE X11_TOOL SECONDS
 #       passes per second, told from the credit line in two screenshots SECONDS apart, and
 #       the CPU time the program used between them (not a test: it only reports)
+#   window_e2e.sh startup X11_TOOL RUNS COMMAND...
+#       how long COMMAND (scripts/run tunnelad, say) takes from its start to the window's
+#       first drawn picture, over RUNS runs (not a test: it only reports)
 # Installs nothing: a missing tool skips the test (status 77) and says which.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -374,9 +377,41 @@ measure() {
   end_ad_with "Esc" xdotool key Escape
 }
 
+# Time from starting "$@" to the first picture in its window, RUNS times.
+startup() {
+  x11_tool=$1
+  local runs=$2 run start window took times=""
+  shift 2
+  command -v Xvfb >/dev/null && command -v xdotool >/dev/null || skip "Xvfb or xdotool is missing"
+  work=$(mktemp -d)
+  trap cleanup EXIT
+  start_xvfb
+  for run in $(seq "$runs"); do
+    start=$(now)
+    "$@" >"$work/ad.log" 2>&1 &
+    ad=$!
+    window=""
+    until [ -n "$window" ]; do
+      window=$(xdotool search --onlyvisible --name '^tunnelad$' 2>/dev/null | head -1)
+      kill -0 "$ad" 2>/dev/null || { cat "$work/ad.log" >&2; fail "the command ended"; }
+    done
+    until window_x11_tool drawn "$window"; do :; done
+    took=$(calc "$(now) - $start")
+    times="$times $took"
+    echo "run $run: first picture after $took s"
+    window_x11_tool close "$window"
+    wait "$ad"
+    ad=""
+  done
+  echo "first picture:$times s"
+}
+
 case "${1:-} $#" in
   "no-display 2") no_display "$2" ;;
   "xvfb 4") under_xvfb "$2" "$3" "$4" ;;
   "measure 5") measure "$2" "$3" "$4" "$5" ;;
-  *) echo "usage: $0 no-display TUNNELAD | xvfb|measure TUNNELAD CAPTURE X11_TOOL [SECONDS]" >&2; exit 2 ;;
+  startup\ *) [ $# -ge 4 ] || { echo "usage: $0 startup X11_TOOL RUNS COMMAND..." >&2; exit 2; }
+    shift
+    startup "$@" ;;
+  *) echo "usage: $0 no-display TUNNELAD | xvfb|measure TUNNELAD CAPTURE X11_TOOL [SECONDS] | startup X11_TOOL RUNS COMMAND..." >&2; exit 2 ;;
 esac

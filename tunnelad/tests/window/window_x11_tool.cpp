@@ -2,6 +2,7 @@
 //   window_x11_tool close WINDOW     asks the window to close, as a window manager's close
 //                                    button does (WM_DELETE_WINDOW), without destroying it
 //   window_x11_tool shot WINDOW FILE  writes the window's pixels to FILE as a binary PPM
+//   window_x11_tool drawn WINDOW     exit status 0 when a pixel of the window is not black
 //   window_x11_tool cursor           prints "visible" or "hidden": whether the pointer's
 //                                    image (XFixes) has a pixel that is not transparent
 //   window_x11_tool saver SECONDS    sets the X server's screen saver to start after SECONDS
@@ -68,6 +69,20 @@ int Shot(Display* display, Window window, const char* path) {
   return std::fclose(out) == 0 ? 0 : 1;
 }
 
+int Drawn(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!image) return 1;
+  bool drawn = false;
+  for (int y = 0; y < image->height && !drawn; ++y) {
+    for (int x = 0; x < image->width && !drawn; ++x) drawn = XGetPixel(image, x, y) != 0;
+  }
+  XDestroyImage(image);
+  return drawn ? 0 : 1;
+}
+
 int PointerImage(Display* display) {
   int event, error;
   if (!XFixesQueryExtension(display, &event, &error)) return 1;
@@ -106,13 +121,14 @@ int Saver(Display* display, const char* seconds) {
 int main(int argc, char** argv) {
   const char* command = argc > 1 ? argv[1] : "";
   bool close = argc == 3 && std::strcmp(command, "close") == 0;
+  bool drawn = argc == 3 && std::strcmp(command, "drawn") == 0;
   bool shot = argc == 4 && std::strcmp(command, "shot") == 0;
   bool cursor = argc == 2 && std::strcmp(command, "cursor") == 0;
   bool saver = (argc == 2 || argc == 3) && std::strcmp(command, "saver") == 0;
-  if (!close && !shot && !cursor && !saver) {
+  if (!close && !drawn && !shot && !cursor && !saver) {
     std::fprintf(stderr,
-                 "usage: window_x11_tool close WINDOW | shot WINDOW FILE.ppm | cursor | "
-                 "saver [SECONDS]\n");
+                 "usage: window_x11_tool close WINDOW | drawn WINDOW | shot WINDOW FILE.ppm | "
+                 "cursor | saver [SECONDS]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -127,9 +143,11 @@ int main(int argc, char** argv) {
     status = Saver(display, argc == 3 ? argv[2] : nullptr);
   } else {
     Window window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
-    status = close ? Close(display, window) : Shot(display, window, argv[3]);
+    status = close   ? Close(display, window)
+             : drawn ? Drawn(display, window)
+                     : Shot(display, window, argv[3]);
   }
   XCloseDisplay(display);
-  if (status != 0) std::fprintf(stderr, "window_x11_tool: %s failed\n", argv[1]);
+  if (status != 0 && !drawn) std::fprintf(stderr, "window_x11_tool: %s failed\n", argv[1]);
   return status;
 }
