@@ -189,6 +189,9 @@ bool WindowHost::EnterMode() {
   // of what a GL context or a renderer's full-window stretch would, presenting 70 times a
   // second; it also never waits for the monitor, which would add its own pacing.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // What a desktop lists as holding its screen saver off (SDL's own words otherwise).
+  SDL_SetHint(SDL_HINT_APP_NAME, kWindowTitle);
+  SDL_SetHint(SDL_HINT_SCREENSAVER_INHIBIT_ACTIVITY_NAME, "Showing a BBS advert");
   const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
   if (!driverChosen && !WaylandReachable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -297,6 +297,29 @@ kiosk() {
   [ "$(window_x11_tool saver)" = on ] || fail "the screen saver stayed off after the ad ended"
   window_x11_tool saver 0
   echo "PASS: the screen saver is held off while the ad runs and only then"
+
+  # A desktop's screen saver service on the session bus is asked first, in the program's
+  # own name; without one on the bus the X server's saver is still held off.
+  if ! command -v dbus-run-session >/dev/null || ! command -v dbus-monitor >/dev/null; then
+    echo "SKIP (part): dbus-run-session or dbus-monitor is not installed: the session bus is not checked"
+    return
+  fi
+  window_x11_tool saver 1
+  dbus-run-session -- bash -c '
+    dbus-monitor --session "interface=org.freedesktop.ScreenSaver" >"$1/bus.log" 2>&1 &
+    monitor=$!
+    sleep 0.5
+    "$2" >"$1/ad.log" 2>&1 &
+    ad=$!
+    sleep 2.5
+    "$3" saver >"$1/saver.log"
+    kill "$ad" "$monitor"
+    wait "$ad"' bus "$work" "$tunnelad" "$x11_tool" 2>/dev/null
+  window_x11_tool saver 0
+  grep -A2 "member=Inhibit" "$work/bus.log" | grep -q '"tunnelad"' ||
+    fail "no org.freedesktop.ScreenSaver.Inhibit call from tunnelad on the session bus:"$'\n'"$(cat "$work/bus.log")"
+  [ "$(cat "$work/saver.log")" = off ] || fail "with a session bus and no screen saver service, the X server's saver started"
+  echo "PASS: the session bus's screen saver service is asked to inhibit, as tunnelad"
 }
 
 # CPU time of a process so far, in seconds (user + system).
