@@ -95,6 +95,16 @@ build() {
     fail "the autostart entry does not run /usr/bin/tunnelad --fullscreen"
   grep -qx "ExecStart=/usr/bin/tunnelad --fullscreen" "$prefix/lib/systemd/user/tunnelad-kiosk.service" ||
     fail "the user unit does not run /usr/bin/tunnelad --fullscreen"
+  # systemd reads the unit without a complaint (it checks the program is there: the copy
+  # names the one in the prefix).
+  if command -v systemd-analyze >/dev/null; then
+    mkdir "$work/units" "$work/runtime"
+    sed "s|/usr/bin/tunnelad|$prefix/bin/tunnelad|" "$prefix/lib/systemd/user/tunnelad-kiosk.service" \
+      >"$work/units/tunnelad-kiosk.service"
+    local said
+    said=$(XDG_RUNTIME_DIR=$work/runtime systemd-analyze verify --user "$work/units/tunnelad-kiosk.service" 2>&1)
+    [ -z "$said" ] || fail "systemd-analyze verify says of the user unit: $said"
+  fi
   if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$prefix/share/doc/bbs-ads/examples/tunnelad-kiosk.desktop" ||
       fail "the autostart entry is not a valid desktop entry"
