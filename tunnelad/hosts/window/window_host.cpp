@@ -11,6 +11,9 @@
 // Set TUNNELAD_WINDOW_STATS=1 to have the retrace and present counts printed at the end.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -137,6 +140,27 @@ struct WindowStart {
   int height = kWindowHeight;
 };
 
+// Whether something on the desktop puts windows in fullscreen when they ask: a Wayland
+// compositor always does; on X11 it is the window manager's work, and a bare X server (a kiosk
+// started with xinit) has none. An EWMH window manager names itself on the root window.
+bool DesktopDoesFullscreen(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  ::Display* display = info.info.x11.display;
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                  XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+               type == XA_WINDOW && count == 1;
+  if (data) XFree(data);
+  return named;
+}
+
 class WindowHost final : public DisplayHost {
  public:
   explicit WindowHost(const WindowStart& start) : start_(start) {}
@@ -155,7 +179,8 @@ class WindowHost final : public DisplayHost {
   void HandleEvents();
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void TypeKey(KeyString key);
-  void ToggleFullscreen();
+  bool IsFullscreen() const;
+  void SetFullscreen(bool on);
   void Present();
   // Paints the window pixels left up to right, top up to bottom, in one colour.
   void FillBlock(SDL_Surface& surface, int left, int right, int top, int bottom, uint32_t colour);
@@ -163,6 +188,12 @@ class WindowHost final : public DisplayHost {
 
   const WindowStart& start_;
   SDL_Window* window_ = nullptr;
+  // Without a window manager, fullscreen is the window moved and sized to cover its display,
+  // and back to where it was: SDL's own would take the screen's size for the window's
+  // without the window ever getting it, and draw a cut-off picture.
+  bool desktopFullscreen_ = true;
+  bool coveringDisplay_ = false;
+  SDL_Rect windowed_{};
   KeyBuffer keys_;
   bool closeRequested_ = false;
 
@@ -212,10 +243,13 @@ bool WindowHost::EnterMode() {
   // session bus (org.freedesktop.ScreenSaver) first and suspends the X server's own saver
   // (MIT-SCREEN-SAVER) when there is no such service.
   SDL_DisableScreenSaver();
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (start_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             start_.width, start_.height, flags);
+                             start_.width, start_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (window_) {
+    desktopFullscreen_ = DesktopDoesFullscreen(window_);
+    if (start_.fullscreen) SetFullscreen(true);
+    SDL_ShowWindow(window_);
+  }
   if (!window_ || !SDL_GetWindowSurface(window_)) {
     std::fprintf(stderr, "tunnelad: no window: %s\n", SDL_GetError());
     CloseWindow();
@@ -318,7 +352,7 @@ void WindowHost::HandleEvents() {
 
 void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
   if (IsFullscreenToggle(key.keysym.sym, key.keysym.mod)) {
-    if (!key.repeat) ToggleFullscreen();
+    if (!key.repeat) SetFullscreen(!IsFullscreen());
     return;
   }
   // A held key comes again as SDL's repeated presses, at the desktop's rate, as on a PC.
@@ -331,10 +365,29 @@ void WindowHost::TypeKey(KeyString key) {
   if (!keys_.Push(key)) ++keysDropped_;
 }
 
-void WindowHost::ToggleFullscreen() {
-  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+bool WindowHost::IsFullscreen() const {
+  if (!desktopFullscreen_) return coveringDisplay_;
+  return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void WindowHost::SetFullscreen(bool on) {
   shownValid_ = false;
+  if (desktopFullscreen_) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  if (on == coveringDisplay_) return;
+  SDL_Rect to = windowed_;
+  if (on) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (index < 0 || SDL_GetDisplayBounds(index, &to) != 0) return;
+  }
+  SDL_SetWindowBordered(window_, on ? SDL_FALSE : SDL_TRUE);
+  SDL_SetWindowPosition(window_, to.x, to.y);
+  SDL_SetWindowSize(window_, to.w, to.h);
+  coveringDisplay_ = on;
 }
 
 void WindowHost::Present() {

@@ -281,6 +281,28 @@ kiosk() {
   pointer_should visible "once the program has ended" 640 512
   echo "PASS: --window 800x450 opens centred at that size; the pointer is hidden over it only"
 
+  # With no window manager to do it, --fullscreen and F11 still cover the screen with the
+  # whole picture, and give back the window of --window's size.
+  ad_args=(--fullscreen --window 640x480)
+  start_ad
+  ad_args=()
+  wait_for_size 1280x1024
+  position=$(xdotool getwindowgeometry "$window" | awk '/Position/ { print $2 }')
+  [ "$position" = 0,0 ] || fail "the fullscreen window is at $position, not 0,0"
+  sleep 0.5
+  check_against_capture "tunnelad --fullscreen with no window manager"
+  pointer_should hidden "at the corner of the fullscreen window" 2 2
+  xdotool windowfocus --sync "$window"
+  xdotool key F11
+  wait_for_size 640x480
+  sleep 0.5
+  check_against_capture "the 640x480 window after F11"
+  xdotool key alt+Return
+  wait_for_size 1280x1024
+  end_ad_with "Esc" xdotool key Escape
+  grep -q " 1 keys typed" "$work/ad.log" || fail "the fullscreen keys reached the ad"
+  echo "PASS: with no window manager, --fullscreen, F11 and Alt+Enter cover the screen and give the window back"
+
   # The server's saver starts after a second without input: it does so before the ad runs,
   # stays off while it runs (even with SDL told to allow it), and starts again after.
   window_x11_tool saver 1 || fail "the X server has no screen saver extension"
