@@ -262,18 +262,25 @@ pointer_should() {
   [ "$seen" = "$want" ] || fail "the pointer is $seen $where, not $want"
 }
 
-# Without a window manager: --window's size, the pointer over the window and off it, and the
-# screen saver held off while the ad runs and only then.
-kiosk() {
-  local position
-  ad_args=(--window 800x450)
+# Starts the ad with the arguments after $1 and $2 and checks that its window takes the size
+# $1 at the position $2 and shows the capture's picture.
+start_ad_placed() {
+  local size=$1 want=$2 position
+  shift 2
+  ad_args=("$@")
   start_ad
   ad_args=()
-  wait_for_size 800x450
+  wait_for_size "$size"
   position=$(xdotool getwindowgeometry "$window" | awk '/Position/ { print $2 }')
-  [ "$position" = 240,287 ] || fail "the 800x450 window is at $position, not centred at 240,287"
+  [ "$position" = "$want" ] || fail "tunnelad $*: the window is at $position, not $want"
   sleep 0.5
-  check_against_capture "the window opened with --window 800x450"
+  check_against_capture "tunnelad $*, $size at $want,"
+}
+
+# Without a window manager: --window's size, the pointer over the window and off it,
+# fullscreen, and the screen saver held off while the ad runs and only then.
+kiosk() {
+  start_ad_placed 800x450 240,287 --window 800x450
   pointer_should visible "beside the window" 5 5
   pointer_should hidden "over the picture" 640 512
   pointer_should hidden "over the black bars" 250 512
@@ -283,14 +290,7 @@ kiosk() {
 
   # With no window manager to do it, --fullscreen and F11 still cover the screen with the
   # whole picture, and give back the window of --window's size.
-  ad_args=(--fullscreen --window 640x480)
-  start_ad
-  ad_args=()
-  wait_for_size 1280x1024
-  position=$(xdotool getwindowgeometry "$window" | awk '/Position/ { print $2 }')
-  [ "$position" = 0,0 ] || fail "the fullscreen window is at $position, not 0,0"
-  sleep 0.5
-  check_against_capture "tunnelad --fullscreen with no window manager"
+  start_ad_placed 1280x1024 0,0 --fullscreen --window 640x480
   pointer_should hidden "at the corner of the fullscreen window" 2 2
   xdotool windowfocus --sync "$window"
   xdotool key F11
