@@ -51,6 +51,11 @@ tunnelad|--help|0|out|usage: tunnelad
 tunnelad|--version|0|out|tunnelad 1.0.0
 tunnelad|--bogus|2|err|tunnelad: --bogus: unknown option (see --help)
 tunnelad|--board|2|err|tunnelad: --board: needs a value
+tunnelad|--window 63x200|2|err|tunnelad: --window: '63x200' is not WxH with W and H from 64 to 16384
+tunnelad|--window=800x16385|2|err|tunnelad: --window: '800x16385' is not WxH with W and H from 64 to 16384
+tunnelad|--fullscreen --window 800|2|err|tunnelad: --window: '800' is not WxH with W and H from 64 to 16384
+tunnelad|--fullscreen=yes|2|err|tunnelad: --fullscreen: takes no value
+tunnelad|--fullscreen --fullscreen|2|err|tunnelad: --fullscreen: given twice
 bannerad|-h|0|out|usage: bannerad
 bannerad|--help|0|out|usage: bannerad
 bannerad|--version|0|out|bannerad 1.0.0

@@ -9,13 +9,14 @@
 
 namespace {
 
-// The options a tool would declare: a number, a size, a file, a value checked by hand and one
-// that may be repeated.
+// The options a tool would declare: a number, a size, a file, a value checked by hand, one
+// that may be repeated and one that takes no value.
 struct Parsed {
   uint32_t passes = 7;
   WxH size{1, 1};
   std::string file;
   std::vector<std::string> tags;
+  bool quiet = false;
 };
 
 OptionParser::Result Parse(std::vector<const char*> args, Parsed& parsed, ArgumentProblem& problem,
@@ -37,6 +38,7 @@ OptionParser::Result Parse(std::vector<const char*> args, Parsed& parsed, Argume
         return std::string();
       },
       OptionParser::Repeat::kEach);
+  parser.AddFlag("--quiet", parsed.quiet);
   args.insert(args.begin(), "tool");
   return parser.Parse(static_cast<int>(args.size()), args.data(), problem);
 }
@@ -48,6 +50,7 @@ TEST(OptionParser, GoodCommandLinesSetEveryValue) {
     uint32_t width, height;
     std::string file;
     std::vector<std::string> tags;
+    bool quiet = false;
   } cases[] = {
       {{}, 7, 1, 1, "", {}},
       {{"--passes", "12", "--out", "a.png"}, 12, 1, 1, "a.png", {}},
@@ -56,6 +59,9 @@ TEST(OptionParser, GoodCommandLinesSetEveryValue) {
       // A value may look like an option: it is the option's all the same.
       {{"--out", "--passes"}, 7, 1, 1, "--passes", {}},
       {{"--tag", "a", "--tag=b", "--tag", ""}, 7, 1, 1, "", {"a", "b", ""}},
+      // A flag takes no value, so the next argument is read as an argument of its own.
+      {{"--quiet", "--passes", "3"}, 3, 1, 1, "", {}, true},
+      {{"--out", "--quiet"}, 7, 1, 1, "--quiet", {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::vector<std::string>(c.args.begin(), c.args.end())));
@@ -67,6 +73,7 @@ TEST(OptionParser, GoodCommandLinesSetEveryValue) {
     EXPECT_EQ(parsed.size.height, c.height);
     EXPECT_EQ(parsed.file, c.file);
     EXPECT_EQ(parsed.tags, c.tags);
+    EXPECT_EQ(parsed.quiet, c.quiet);
   }
 }
 
@@ -122,6 +129,10 @@ TEST(OptionParser, BadCommandLinesNameTheArgumentAndSayWhy) {
       {{"--size", "4X4"}, "--size", "'4X4' is not WxH with W and H from 1 to 10"},
       {{"--out="}, "--out", "needs a file name"},
       {{"--out", ""}, "--out", "needs a file name"},
+      {{"--quiet=yes"}, "--quiet", "takes no value"},
+      {{"--quiet="}, "--quiet", "takes no value"},
+      {{"--quiet", "--quiet"}, "--quiet", "given twice"},
+      {{"--quiet", "stray"}, "stray", "unexpected argument (see --help)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::vector<std::string>(c.args.begin(), c.args.end())));

@@ -1,14 +1,19 @@
 // tunnelad: the tunnel ad in a desktop window, through SDL2.
 //
-// The window shows the 320 x 200 screen at 4:3 (960 x 720 to start with), its palette applied
-// at every present. WaitRetrace stands in for the VGA's vertical retrace: it sleeps to the next
-// refresh of a 70.086 Hz grid (window_pacing.h) and presents the screen then. Key events fill
-// a PC-style keyboard buffer (window_keys.h). Closing the window acts like Esc. When no window
-// can be opened, the failure report goes to standard error instead.
+// The window shows the 320 x 200 screen at 4:3 (960 x 720 to start with, or --window WxH, or
+// desktop fullscreen with --fullscreen), its palette applied at every present. For a screen
+// left running unattended, the mouse pointer is hidden over the window and the desktop's
+// screen saver is held off while the program runs. WaitRetrace stands in for the VGA's vertical
+// retrace: it sleeps to the next refresh of a 70.086 Hz grid (window_pacing.h) and presents the
+// screen then. Key events fill a PC-style keyboard buffer (window_keys.h). Closing the window acts
+// like Esc. When no window can be opened, the failure report goes to standard error instead.
 //
 // Set TUNNELAD_WINDOW_STATS=1 to have the retrace and present counts printed at the end.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,6 +26,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "boardfile/tunnel_board_file.h"
@@ -127,8 +133,38 @@ bool WaylandReachable() {
   return runtime && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// How the window opens.
+struct WindowStart {
+  bool fullscreen = false;
+  int width = kWindowWidth;  // the window's size, and the one fullscreen returns to
+  int height = kWindowHeight;
+};
+
+// Whether something on the desktop puts windows in fullscreen when they ask: a Wayland
+// compositor always does; on X11 it is the window manager's work, and a bare X server (a kiosk
+// started with xinit) has none. An EWMH window manager names itself on the root window.
+bool DesktopDoesFullscreen(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  ::Display* display = info.info.x11.display;
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                  XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+               type == XA_WINDOW && count == 1;
+  if (data) XFree(data);
+  return named;
+}
+
 class WindowHost final : public DisplayHost {
  public:
+  explicit WindowHost(const WindowStart& start) : start_(start) {}
+
   bool EnterMode() override;
   void ReportFailure(const char* report) override;
   void WaitRetrace() override;
@@ -143,13 +179,21 @@ class WindowHost final : public DisplayHost {
   void HandleEvents();
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void TypeKey(KeyString key);
-  void ToggleFullscreen();
+  bool IsFullscreen() const;
+  void SetFullscreen(bool on);
   void Present();
   // Paints the window pixels left up to right, top up to bottom, in one colour.
   void FillBlock(SDL_Surface& surface, int left, int right, int top, int bottom, uint32_t colour);
   void CloseWindow();
 
+  const WindowStart& start_;
   SDL_Window* window_ = nullptr;
+  // Without a window manager, fullscreen is the window moved and sized to cover its display,
+  // and back to where it was: SDL's own would take the screen's size for the window's
+  // without the window ever getting it, and draw a cut-off picture.
+  bool desktopFullscreen_ = true;
+  bool coveringDisplay_ = false;
+  SDL_Rect windowed_{};
   KeyBuffer keys_;
   bool closeRequested_ = false;
 
@@ -176,6 +220,9 @@ bool WindowHost::EnterMode() {
   // of what a GL context or a renderer's full-window stretch would, presenting 70 times a
   // second; it also never waits for the monitor, which would add its own pacing.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // What a desktop lists as holding its screen saver off (SDL's own words otherwise).
+  SDL_SetHint(SDL_HINT_APP_NAME, kWindowTitle);
+  SDL_SetHint(SDL_HINT_SCREENSAVER_INHIBIT_ACTIVITY_NAME, "Showing a BBS advert");
   const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
   if (!driverChosen && !WaylandReachable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -191,14 +238,26 @@ bool WindowHost::EnterMode() {
     SDL_Quit();
     return false;
   }
+  // SDL holds the screen saver off by default, unless SDL_VIDEO_ALLOW_SCREENSAVER says
+  // otherwise; the ad is made to run unwatched, so it always does. On X11 SDL asks the
+  // session bus (org.freedesktop.ScreenSaver) first and suspends the X server's own saver
+  // (MIT-SCREEN-SAVER) when there is no such service.
+  SDL_DisableScreenSaver();
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kWindowWidth, kWindowHeight, SDL_WINDOW_RESIZABLE);
+                             start_.width, start_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (window_) {
+    desktopFullscreen_ = DesktopDoesFullscreen(window_);
+    if (start_.fullscreen) SetFullscreen(true);
+    SDL_ShowWindow(window_);
+  }
   if (!window_ || !SDL_GetWindowSurface(window_)) {
     std::fprintf(stderr, "tunnelad: no window: %s\n", SDL_GetError());
     CloseWindow();
     SDL_Quit();
     return false;
   }
+  // A blank pointer over the window, in a window or fullscreen; elsewhere the desktop's own.
+  SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   startNs_ = MonotonicNs();
   return true;
@@ -293,7 +352,7 @@ void WindowHost::HandleEvents() {
 
 void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
   if (IsFullscreenToggle(key.keysym.sym, key.keysym.mod)) {
-    if (!key.repeat) ToggleFullscreen();
+    if (!key.repeat) SetFullscreen(!IsFullscreen());
     return;
   }
   // A held key comes again as SDL's repeated presses, at the desktop's rate, as on a PC.
@@ -306,10 +365,29 @@ void WindowHost::TypeKey(KeyString key) {
   if (!keys_.Push(key)) ++keysDropped_;
 }
 
-void WindowHost::ToggleFullscreen() {
-  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+bool WindowHost::IsFullscreen() const {
+  if (!desktopFullscreen_) return coveringDisplay_;
+  return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void WindowHost::SetFullscreen(bool on) {
   shownValid_ = false;
+  if (desktopFullscreen_) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  if (on == coveringDisplay_) return;
+  SDL_Rect to = windowed_;
+  if (on) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (index < 0 || SDL_GetDisplayBounds(index, &to) != 0) return;
+  }
+  SDL_SetWindowBordered(window_, on ? SDL_FALSE : SDL_TRUE);
+  SDL_SetWindowPosition(window_, to.x, to.y);
+  SDL_SetWindowSize(window_, to.w, to.h);
+  coveringDisplay_ = on;
 }
 
 void WindowHost::Present() {
@@ -407,9 +485,10 @@ void WindowHost::CloseWindow() {
   window_ = nullptr;
 }
 
-// Both live for the whole run, as the program's state does on the PC.
+// All three live for the whole run, as the program's state does on the PC.
+WindowStart start;
 TunnelAd ad;
-WindowHost host;
+WindowHost host(start);
 
 }  // namespace
 
@@ -419,12 +498,16 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 constexpr const char* kProgram = "tunnelad";
 constexpr const char* kUsage =
-    "usage: tunnelad [--board FILE]\n"
-    "The tunnel ad in a window; Esc ends it.\n"
+    "usage: tunnelad [--board FILE] [--fullscreen] [--window WxH]\n"
+    "The tunnel ad in a window; Esc ends it. The mouse pointer is hidden over the window\n"
+    "and the screen saver held off while it runs.\n"
     "\n"
     "  --board FILE   the board file whose [tunnelad] texts to show instead of the built-in\n"
     "                 board's; a fault in it ends the program before the window opens, with\n"
     "                 its line FILE:LINE:COLUMN: what is wrong, and status 2\n"
+    "  --fullscreen   start in desktop fullscreen (Alt+Enter or F11 switch to the window)\n"
+    "  --window WxH   the window's size, W and H from 64 to 16384 (default 960x720); with\n"
+    "                 --fullscreen, the size Alt+Enter or F11 return to\n"
     "  --help, -h     this text\n"
     "  --version      the program's name and version\n";
 
@@ -432,6 +515,14 @@ int main(int argc, char** argv) {
   std::string boardPath;
   OptionParser parser;
   parser.AddFileName("--board", boardPath);
+  parser.AddFlag("--fullscreen", start.fullscreen);
+  parser.Add("--window", [](const std::string& value) {
+    const std::optional<WxH> size = ParseWxH(value, kWindowSideMin, kWindowSideMax);
+    if (!size) return NotAWxH(value, kWindowSideMin, kWindowSideMax);
+    start.width = static_cast<int>(size->width);
+    start.height = static_cast<int>(size->height);
+    return std::string();
+  });
   ArgumentProblem problem;
   const OptionParser::Result result = parser.Parse(argc, argv, problem);
   if (result != OptionParser::Result::kRun) return FinishParse(result, kProgram, kUsage, problem);

@@ -18,6 +18,9 @@ constexpr int kPictureAspectHeight = 3;
 // Three times the screen across, and the height that gives 4:3.
 constexpr int kWindowWidth = 960;
 constexpr int kWindowHeight = 720;
+// The window sizes --window takes, each side.
+constexpr int kWindowSideMin = 64;
+constexpr int kWindowSideMax = 16384;
 
 // The largest 4:3 rectangle inside a window of width x height pixels, centred. Empty for an
 // empty window.

@@ -5,11 +5,17 @@
 #   window_e2e.sh xvfb TUNNELAD CAPTURE X11_TOOL
 #       under a private Xvfb: the window shows what tunnelad-capture shows, in 4:3 at any
 #       window size; keys other than Esc leave it running; Esc ends it, status 0, at once;
-#       a close request does the same; with openbox running, F11 and Alt+Enter switch
-#       fullscreen and the window manager's close ends the program too
+#       a close request does the same; --window WxH opens the window at that size; the
+#       pointer is hidden over the window and shown elsewhere; the X server's screen saver
+#       stays off while it runs, whatever SDL_VIDEO_ALLOW_SCREENSAVER says; with openbox
+#       running, F11 and Alt+Enter switch fullscreen, --fullscreen starts there and hides the
+#       pointer on the whole screen, and the window manager's close ends the program too
 #   window_e2e.sh measure TUNNELAD CAPTURE X11_TOOL SECONDS
 #       passes per second, told from the credit line in two screenshots SECONDS apart, and
 #       the CPU time the program used between them (not a test: it only reports)
+#   window_e2e.sh startup X11_TOOL RUNS COMMAND...
+#       how long COMMAND (scripts/run tunnelad, say) takes from its start to the window's
+#       first drawn picture, over RUNS runs (not a test: it only reports)
 # Installs nothing: a missing tool skips the test (status 77) and says which.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -86,7 +92,9 @@ cleanup() {
 
 start_xvfb() {
   # Xvfb picks a free display number and writes it to fd 3, so tests can run side by side.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # -noreset keeps the screen saver's settings when the last client leaves.
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+    2>"$work/xvfb.log" &
   xvfb=$!
   local i
   for i in $(seq 100); do
@@ -97,10 +105,12 @@ start_xvfb() {
   export DISPLAY=":$(head -1 "$work/display")"
 }
 
-# Starts the ad and sets window to its window id once the window is mapped. With "try", a
-# window that does not appear ends the ad and returns 1 instead of failing the test.
+# Starts the ad with the arguments in ad_args and sets window to its window id once the
+# window is mapped. With "try", a window that does not appear ends the ad and returns 1
+# instead of failing the test.
+ad_args=()
 start_ad() {
-  TUNNELAD_WINDOW_STATS=1 "$tunnelad" >"$work/ad.log" 2>&1 &
+  TUNNELAD_WINDOW_STATS=1 "$tunnelad" "${ad_args[@]}" >"$work/ad.log" 2>&1 &
   ad=$!
   ad_started=$(now)
   window=$(timeout 10 xdotool search --sync --onlyvisible --name '^tunnelad$' | head -1)
@@ -220,7 +230,118 @@ with_window_manager() {
   end_ad_with "the window manager's close (wmctrl -c)" wmctrl -c tunnelad
   grep -q " 0 keys typed" "$work/ad.log" || fail "the fullscreen keys reached the ad"
   kill "$wm"
+  wait "$wm" 2>/dev/null
   wm=""
+
+  # Started fullscreen, the picture fills the screen and the pointer is hidden on all of it;
+  # F11 goes to the window of --window's size.
+  ad_args=(--fullscreen --window 640x480)
+  if ! start_managed_ad; then
+    echo "note: openbox did not map and activate the window on its first start; starting it again"
+    start_managed_ad || fail "openbox did not map and activate the window"
+  fi
+  ad_args=()
+  wait_for_size 1280x1024
+  sleep 0.5
+  check_against_capture "tunnelad --fullscreen on a 1280x1024 screen"
+  pointer_should hidden "at the corner of the fullscreen window" 2 2
+  xdotool key F11
+  wait_for_size 640x480
+  echo "PASS: --fullscreen --window 640x480 starts fullscreen and F11 gives a 640x480 window"
+  end_ad_with "Esc" xdotool key Escape
+  kill "$wm"
+  wm=""
+}
+
+# Moves the pointer to X Y on the screen and checks that it is $1 (visible or hidden) there.
+pointer_should() {
+  local want=$1 where=$2 seen
+  xdotool mousemove --sync "$3" "$4"
+  sleep 0.2
+  seen=$(window_x11_tool cursor) || fail "no pointer image (XFixes)"
+  [ "$seen" = "$want" ] || fail "the pointer is $seen $where, not $want"
+}
+
+# Starts the ad with the arguments after $1 and $2 and checks that its window takes the size
+# $1 at the position $2 and shows the capture's picture.
+start_ad_placed() {
+  local size=$1 want=$2 position
+  shift 2
+  ad_args=("$@")
+  start_ad
+  ad_args=()
+  wait_for_size "$size"
+  position=$(xdotool getwindowgeometry "$window" | awk '/Position/ { print $2 }')
+  [ "$position" = "$want" ] || fail "tunnelad $*: the window is at $position, not $want"
+  sleep 0.5
+  check_against_capture "tunnelad $*, $size at $want,"
+}
+
+# Without a window manager: --window's size, the pointer over the window and off it,
+# fullscreen, and the screen saver held off while the ad runs and only then.
+kiosk() {
+  start_ad_placed 800x450 240,287 --window 800x450
+  pointer_should visible "beside the window" 5 5
+  pointer_should hidden "over the picture" 640 512
+  pointer_should hidden "over the black bars" 250 512
+  end_ad_with "closing the window" window_x11_tool close "$window"
+  pointer_should visible "once the program has ended" 640 512
+  echo "PASS: --window 800x450 opens centred at that size; the pointer is hidden over it only"
+
+  # With no window manager to do it, --fullscreen and F11 still cover the screen with the
+  # whole picture, and give back the window of --window's size.
+  start_ad_placed 1280x1024 0,0 --fullscreen --window 640x480
+  pointer_should hidden "at the corner of the fullscreen window" 2 2
+  xdotool windowfocus --sync "$window"
+  xdotool key F11
+  wait_for_size 640x480
+  sleep 0.5
+  check_against_capture "the 640x480 window after F11"
+  xdotool key alt+Return
+  wait_for_size 1280x1024
+  end_ad_with "Esc" xdotool key Escape
+  grep -q " 1 keys typed" "$work/ad.log" || fail "the fullscreen keys reached the ad"
+  echo "PASS: with no window manager, --fullscreen, F11 and Alt+Enter cover the screen and give the window back"
+
+  # The server's saver starts after a second without input: it does so before the ad runs,
+  # stays off while it runs (even with SDL told to allow it), and starts again after.
+  window_x11_tool saver 1 || fail "the X server has no screen saver extension"
+  sleep 2.5
+  [ "$(window_x11_tool saver)" = on ] || fail "the screen saver did not start without the ad"
+  window_x11_tool saver 1
+  export SDL_VIDEO_ALLOW_SCREENSAVER=1
+  start_ad
+  unset SDL_VIDEO_ALLOW_SCREENSAVER
+  sleep 3
+  [ "$(window_x11_tool saver)" = off ] || fail "the screen saver started while the ad ran"
+  end_ad_with "closing the window" window_x11_tool close "$window"
+  sleep 2.5
+  [ "$(window_x11_tool saver)" = on ] || fail "the screen saver stayed off after the ad ended"
+  window_x11_tool saver 0
+  echo "PASS: the screen saver is held off while the ad runs and only then"
+
+  # A desktop's screen saver service on the session bus is asked first, in the program's
+  # own name; without one on the bus the X server's saver is still held off.
+  if ! command -v dbus-run-session >/dev/null || ! command -v dbus-monitor >/dev/null; then
+    echo "SKIP (part): dbus-run-session or dbus-monitor is not installed: the session bus is not checked"
+    return
+  fi
+  window_x11_tool saver 1
+  dbus-run-session -- bash -c '
+    dbus-monitor --session "interface=org.freedesktop.ScreenSaver" >"$1/bus.log" 2>&1 &
+    monitor=$!
+    sleep 0.5
+    "$2" >"$1/ad.log" 2>&1 &
+    ad=$!
+    sleep 2.5
+    "$3" saver >"$1/saver.log"
+    kill "$ad" "$monitor"
+    wait "$ad"' bus "$work" "$tunnelad" "$x11_tool" 2>/dev/null
+  window_x11_tool saver 0
+  grep -A2 "member=Inhibit" "$work/bus.log" | grep -q '"tunnelad"' ||
+    fail "no org.freedesktop.ScreenSaver.Inhibit call from tunnelad on the session bus:"$'\n'"$(cat "$work/bus.log")"
+  [ "$(cat "$work/saver.log")" = off ] || fail "with a session bus and no screen saver service, the X server's saver started"
+  echo "PASS: the session bus's screen saver service is asked to inhibit, as tunnelad"
 }
 
 # CPU time of a process so far, in seconds (user + system).
@@ -271,6 +392,7 @@ under_xvfb() {
   sleep 1
   end_ad_with "closing the window" window_x11_tool close "$window"
 
+  kiosk
   with_window_manager
 }
 
@@ -300,9 +422,41 @@ measure() {
   end_ad_with "Esc" xdotool key Escape
 }
 
+# Time from starting "$@" to the first picture in its window, RUNS times.
+startup() {
+  x11_tool=$1
+  local runs=$2 run start window took times=""
+  shift 2
+  command -v Xvfb >/dev/null && command -v xdotool >/dev/null || skip "Xvfb or xdotool is missing"
+  work=$(mktemp -d)
+  trap cleanup EXIT
+  start_xvfb
+  for run in $(seq "$runs"); do
+    start=$(now)
+    "$@" >"$work/ad.log" 2>&1 &
+    ad=$!
+    window=""
+    until [ -n "$window" ]; do
+      window=$(xdotool search --onlyvisible --name '^tunnelad$' 2>/dev/null | head -1)
+      kill -0 "$ad" 2>/dev/null || { cat "$work/ad.log" >&2; fail "the command ended"; }
+    done
+    until window_x11_tool drawn "$window"; do :; done
+    took=$(calc "$(now) - $start")
+    times="$times $took"
+    echo "run $run: first picture after $took s"
+    window_x11_tool close "$window"
+    wait "$ad"
+    ad=""
+  done
+  echo "first picture:$times s"
+}
+
 case "${1:-} $#" in
   "no-display 2") no_display "$2" ;;
   "xvfb 4") under_xvfb "$2" "$3" "$4" ;;
   "measure 5") measure "$2" "$3" "$4" "$5" ;;
-  *) echo "usage: $0 no-display TUNNELAD | xvfb|measure TUNNELAD CAPTURE X11_TOOL [SECONDS]" >&2; exit 2 ;;
+  startup\ *) [ $# -ge 4 ] || { echo "usage: $0 startup X11_TOOL RUNS COMMAND..." >&2; exit 2; }
+    shift
+    startup "$@" ;;
+  *) echo "usage: $0 no-display TUNNELAD | xvfb|measure TUNNELAD CAPTURE X11_TOOL [SECONDS] | startup X11_TOOL RUNS COMMAND..." >&2; exit 2 ;;
 esac

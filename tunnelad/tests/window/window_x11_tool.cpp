@@ -2,9 +2,18 @@
 //   window_x11_tool close WINDOW     asks the window to close, as a window manager's close
 //                                    button does (WM_DELETE_WINDOW), without destroying it
 //   window_x11_tool shot WINDOW FILE  writes the window's pixels to FILE as a binary PPM
+//   window_x11_tool drawn WINDOW     exit status 0 when a pixel of the window is not black
+//   window_x11_tool cursor           prints "visible" or "hidden": whether the pointer's
+//                                    image (XFixes) has a pixel that is not transparent
+//   window_x11_tool saver SECONDS    sets the X server's screen saver to start after SECONDS
+//                                    without input (0: never) and resets its idle time
+//   window_x11_tool saver            prints the screen saver's state: "on", "off" or
+//                                    "disabled" (MIT-SCREEN-SAVER)
 // WINDOW is a window id as xdotool prints it. Exit status 0 on success, 1 on failure.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/scrnsaver.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,13 +69,66 @@ int Shot(Display* display, Window window, const char* path) {
   return std::fclose(out) == 0 ? 0 : 1;
 }
 
+int Drawn(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!image) return 1;
+  bool drawn = false;
+  for (int y = 0; y < image->height && !drawn; ++y) {
+    for (int x = 0; x < image->width && !drawn; ++x) drawn = XGetPixel(image, x, y) != 0;
+  }
+  XDestroyImage(image);
+  return drawn ? 0 : 1;
+}
+
+int PointerImage(Display* display) {
+  int event, error;
+  if (!XFixesQueryExtension(display, &event, &error)) return 1;
+  XFixesCursorImage* image = XFixesGetCursorImage(display);
+  if (!image) return 1;
+  bool visible = false;
+  for (int i = 0; i < image->width * image->height; ++i) {
+    if ((image->pixels[i] >> 24) & 0xFF) visible = true;  // ARGB, one pixel a long
+  }
+  XFree(image);
+  std::puts(visible ? "visible" : "hidden");
+  return 0;
+}
+
+int Saver(Display* display, const char* seconds) {
+  int event, error;
+  if (!XScreenSaverQueryExtension(display, &event, &error)) return 1;
+  if (seconds) {
+    XSetScreenSaver(display, std::atoi(seconds), 0, DontPreferBlanking, AllowExposures);
+    XForceScreenSaver(display, ScreenSaverReset);
+    XSync(display, False);
+    return 0;
+  }
+  XScreenSaverInfo* info = XScreenSaverAllocInfo();
+  if (!info) return 1;
+  XScreenSaverQueryInfo(display, DefaultRootWindow(display), info);
+  std::puts(info->state == ScreenSaverOn    ? "on"
+            : info->state == ScreenSaverOff ? "off"
+                                            : "disabled");
+  XFree(info);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool close = argc == 3 && std::strcmp(argv[1], "close") == 0;
-  bool shot = argc == 4 && std::strcmp(argv[1], "shot") == 0;
-  if (!close && !shot) {
-    std::fprintf(stderr, "usage: window_x11_tool close WINDOW | shot WINDOW FILE.ppm\n");
+  const char* command = argc > 1 ? argv[1] : "";
+  bool close = argc == 3 && std::strcmp(command, "close") == 0;
+  bool drawn = argc == 3 && std::strcmp(command, "drawn") == 0;
+  bool shot = argc == 4 && std::strcmp(command, "shot") == 0;
+  bool cursor = argc == 2 && std::strcmp(command, "cursor") == 0;
+  bool saver = (argc == 2 || argc == 3) && std::strcmp(command, "saver") == 0;
+  if (!close && !drawn && !shot && !cursor && !saver) {
+    std::fprintf(stderr,
+                 "usage: window_x11_tool close WINDOW | drawn WINDOW | shot WINDOW FILE.ppm | "
+                 "cursor | saver [SECONDS]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -74,9 +136,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_x11_tool: cannot open the display\n");
     return 1;
   }
-  Window window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
-  int status = close ? Close(display, window) : Shot(display, window, argv[3]);
+  int status;
+  if (cursor) {
+    status = PointerImage(display);
+  } else if (saver) {
+    status = Saver(display, argc == 3 ? argv[2] : nullptr);
+  } else {
+    Window window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+    status = close   ? Close(display, window)
+             : drawn ? Drawn(display, window)
+                     : Shot(display, window, argv[3]);
+  }
   XCloseDisplay(display);
-  if (status != 0) std::fprintf(stderr, "window_x11_tool: %s failed\n", argv[1]);
+  if (status != 0 && !drawn) std::fprintf(stderr, "window_x11_tool: %s failed\n", argv[1]);
   return status;
 }

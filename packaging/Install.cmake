@@ -1,0 +1,98 @@
+# What cmake --install puts under the prefix: the five programs in bin, a man page each in
+# share/man/man1 (from the scdoc sources in man/, converted at build time), the docs, the
+# example boards and the kiosk start-up files in share/doc/bbs-ads, and the kiosk's systemd
+# user unit where systemd looks for user units. CPack makes the Debian package of the same
+# files under /usr (scripts/build deb).
+set(CMAKE_INSTALL_DOCDIR share/doc/bbs-ads CACHE PATH "documentation (DATAROOTDIR/doc/bbs-ads)")
+include(GNUInstallDirs)
+
+set(ADS_PROGRAMS tunnelad bannerad tunnelad-capture bannerad-capture board)
+install(TARGETS ${ADS_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The man pages: NAME.1 in the build tree (man -l reads it there), NAME.1.gz installed, both
+# made without a time stamp so that the same sources give the same package.
+find_program(ADS_SCDOC scdoc REQUIRED)
+set(man_out ${CMAKE_BINARY_DIR}/man)
+set(man_pages "")
+foreach(program ${ADS_PROGRAMS})
+  set(source ${PROJECT_SOURCE_DIR}/man/${program}.1.scd)
+  add_custom_command(OUTPUT ${man_out}/${program}.1 ${man_out}/${program}.1.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${man_out}
+    COMMAND sh -c "\"$0\" <\"$1\" >\"$2.new\" && mv \"$2.new\" \"$2\" && gzip -n -9 -c \"$2\" >\"$2.gz\""
+            ${ADS_SCDOC} ${source} ${man_out}/${program}.1
+    DEPENDS ${source}
+    COMMENT "man page ${program}.1"
+    VERBATIM)
+  list(APPEND man_pages ${man_out}/${program}.1.gz)
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${man_pages})
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Starting tunnelad fullscreen at login (docs/window.md, "Kiosk"): an XDG autostart entry to
+# copy into ~/.config/autostart, and a systemd user unit to enable. Both name the installed
+# program by its full path.
+foreach(file tunnelad-kiosk.desktop tunnelad-kiosk.service)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/${file}.in ${CMAKE_BINARY_DIR}/packaging/${file}
+                 @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/${file} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+endforeach()
+# systemd looks for user units in lib/systemd/user under /usr and /usr/local, whatever the
+# platform's library folder is called.
+install(FILES ${CMAKE_BINARY_DIR}/packaging/tunnelad-kiosk.service DESTINATION lib/systemd/user)
+
+# The docs keep the repository's layout, so that the README's links hold.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/NOTICE
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs ${PROJECT_SOURCE_DIR}/LICENSES
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/bannerad/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/bannerad)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/boards/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/boards
+        FILES_MATCHING PATTERN "*.toml")
+
+# The Debian package: its dependencies are the packages of the libraries the programs link
+# (dpkg-shlibdeps), its version the project's.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME bbs-ads)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CONTACT "Elm-Forge BBS adverts <sysop@elm-forge.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "self-running BBS adverts: a dot tunnel and a text banner")
+# The summary is the package's first line; CPack indents the lines after it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Two advertisements for a dial-up bulletin board, to hand out and leave running on
+a screen. tunnelad is a 320 x 200, 256-colour animation in a window: a tunnel of
+dots, spinning dot letters and a scrolling credit line. bannerad is an 80 x 25
+colour text screen with a marquee, for a terminal or a BBS door. tunnelad-capture
+and bannerad-capture write what they show as PNG, GIF, ANSI art and asciinema
+files; board writes and checks the board files that hold their texts.")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)
+
+if(NOT BUILD_TESTING)
+  return()
+endif()
+set(package_tests ${PROJECT_SOURCE_DIR}/tests/package)
+# Each man page against its program's --help.
+add_test(NAME man_pages
+  COMMAND bash ${package_tests}/man_pages.sh ${man_out} $<TARGET_FILE:tunnelad>
+          $<TARGET_FILE:bannerad> $<TARGET_FILE:tunnelad-capture> $<TARGET_FILE:bannerad-capture>
+          $<TARGET_FILE:board>)
+set_tests_properties(man_pages PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+# The package is made of the release build's sources once: the sanitizer tree leaves it out.
+if(NOT ADS_SANITIZE)
+  # scripts/build deb into this tree: the programs built without a test library, what
+  # cmake --install puts under a prefix, and the package's files and dependencies.
+  add_test(NAME package_build
+    COMMAND bash ${package_tests}/package_test.sh build ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/deb)
+  set_tests_properties(package_build PROPERTIES FIXTURES_SETUP deb_package TIMEOUT 900)
+  # The package installed with its dependencies on a fresh Debian 12, as root.
+  add_test(NAME package_fresh_debian
+    COMMAND bash ${package_tests}/package_test.sh fresh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/deb)
+  set_tests_properties(package_fresh_debian PROPERTIES FIXTURES_REQUIRED deb_package
+                       SKIP_RETURN_CODE 77 TIMEOUT 900)
+endif()

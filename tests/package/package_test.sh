@@ -1,0 +1,230 @@
+#!/bin/bash
+# The Debian package and what cmake --install puts under a prefix.
+#   package_test.sh build ROOT DIR
+#       scripts/build deb DIR: the programs build with no test library to be found and no
+#       test is built; cmake --install puts the programs, man pages, docs and kiosk files
+#       under a prefix and nothing else; the .deb holds the same files under /usr, stripped
+#       programs, the project's version, and the libraries' packages as its dependencies
+#   package_test.sh fresh ROOT DIR
+#       the .deb of DIR installed with apt-get, dependencies and all, in a fresh Debian 12
+#       root: every program answers --version, the window reports that there is no display,
+#       and the capture tools write the same files as on this machine. Needs root (for the
+#       chroot and its private mounts): skipped (status 77) otherwise, and said why.
+# The fresh root is debootstrap's minbase of bookworm, made once and kept as a tarball in DIR
+# (or taken from /tmp/fresh-debian.tar when that is there); apt reaches the same archive as
+# this machine.
+set -u
+mode=${1:-}
+root=${2:-}
+dir=${3:-}
+[ -n "$dir" ] && [ -d "$root/scripts" ] || {
+  echo "usage: package_test.sh build|fresh ROOT DIR" >&2
+  exit 2
+}
+programs=(tunnelad bannerad tunnelad-capture bannerad-capture board)
+version=$(sed -n 's/^project(bbs_ads VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+finish() {
+  [ "$failures" = 0 ] || exit 1
+  echo "package_test $mode: all checks pass"
+  exit 0
+}
+
+# The files every install must hold, relative to the prefix.
+required=(
+  bin/tunnelad bin/bannerad bin/tunnelad-capture bin/bannerad-capture bin/board
+  share/man/man1/tunnelad.1.gz share/man/man1/bannerad.1.gz share/man/man1/tunnelad-capture.1.gz
+  share/man/man1/bannerad-capture.1.gz share/man/man1/board.1.gz
+  share/doc/bbs-ads/README.md share/doc/bbs-ads/NOTICE share/doc/bbs-ads/LICENSES/CC-BY-SA-4.0.txt
+  share/doc/bbs-ads/bannerad/README.md share/doc/bbs-ads/docs/window.md
+  share/doc/bbs-ads/examples/tunnelad-kiosk.desktop share/doc/bbs-ads/examples/tunnelad-kiosk.service
+  share/doc/bbs-ads/examples/boards/elm-forge.toml lib/systemd/user/tunnelad-kiosk.service
+)
+
+build() {
+  local deb tree=$dir/tree prefix=$work/prefix installed file
+  deb=$("$root/scripts/build" deb "$dir") || { echo "FAIL: scripts/build deb failed" >&2; exit 1; }
+  [ "$(wc -w <<<"$deb")" = 1 ] && [ -s "$deb" ] || { echo "FAIL: not one .deb: $deb" >&2; exit 1; }
+  echo "package: $deb, $(stat -c %s "$deb") bytes"
+
+  # BUILD_TESTING=OFF builds the programs and the man pages, and no test or benchmark.
+  local built
+  built=$(cd "$tree/bin" && ls | sort | tr '\n' ' ')
+  [ "$built" = "$(printf '%s\n' "${programs[@]}" | sort | tr '\n' ' ')" ] ||
+    fail "the tree without tests built more or less than the programs: $built"
+  [ -z "$(find "$tree" -name CTestTestfile.cmake -print -quit)" ] || fail "tests were defined"
+
+  cmake --install "$tree" --prefix "$prefix" >"$work/install.log" || {
+    cat "$work/install.log" >&2
+    echo "FAIL: cmake --install failed" >&2
+    exit 1
+  }
+  installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
+  for file in "${required[@]}"; do
+    grep -qx -e "$file" <<<"$installed" || fail "cmake --install did not install $file"
+  done
+  # Nothing outside the programs, the man pages, the docs and the user unit.
+  grep -vE '^(bin/[^/]+|share/man/man1/[^/]+\.1\.gz|share/doc/bbs-ads/.+|lib/systemd/user/[^/]+)$' \
+    <<<"$installed" | while read -r file; do fail "installed outside its place: $file"; done
+  [ "$(grep -c '^bin/' <<<"$installed")" = ${#programs[@]} ] ||
+    fail "bin holds more than the programs: $(grep '^bin/' <<<"$installed" | tr '\n' ' ')"
+  # Every doc of the tree, so that the README's links find them.
+  for file in "$root"/docs/*; do
+    grep -qx -e "share/doc/bbs-ads/docs/$(basename "$file")" <<<"$installed" ||
+      fail "docs/$(basename "$file") is not installed"
+  done
+  local program answer
+  for program in "${programs[@]}"; do
+    answer=$("$prefix/bin/$program" --version 2>&1)
+    [ "$answer" = "$program $version" ] || fail "installed $program --version: '$answer'"
+    gzip -dc "$prefix/share/man/man1/$program.1.gz" | cmp -s - "$tree/man/$program.1" ||
+      fail "the installed $program.1.gz is not the page the build made"
+  done
+  # The kiosk files start the installed program fullscreen.
+  grep -qx "Exec=/usr/bin/tunnelad --fullscreen" "$prefix/share/doc/bbs-ads/examples/tunnelad-kiosk.desktop" ||
+    fail "the autostart entry does not run /usr/bin/tunnelad --fullscreen"
+  grep -qx "ExecStart=/usr/bin/tunnelad --fullscreen" "$prefix/lib/systemd/user/tunnelad-kiosk.service" ||
+    fail "the user unit does not run /usr/bin/tunnelad --fullscreen"
+  # systemd reads the unit without a complaint (it checks the program is there: the copy
+  # names the one in the prefix).
+  if command -v systemd-analyze >/dev/null; then
+    mkdir "$work/units" "$work/runtime"
+    sed "s|/usr/bin/tunnelad|$prefix/bin/tunnelad|" "$prefix/lib/systemd/user/tunnelad-kiosk.service" \
+      >"$work/units/tunnelad-kiosk.service"
+    local said
+    said=$(XDG_RUNTIME_DIR=$work/runtime systemd-analyze verify --user "$work/units/tunnelad-kiosk.service" 2>&1)
+    [ -z "$said" ] || fail "systemd-analyze verify says of the user unit: $said"
+  fi
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$prefix/share/doc/bbs-ads/examples/tunnelad-kiosk.desktop" ||
+      fail "the autostart entry is not a valid desktop entry"
+  fi
+
+  # The package: the same files under /usr, its fields, and its dependencies.
+  local listed field
+  listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort)
+  [ "$listed" = "$installed" ] ||
+    fail "the package's files are not cmake --install's under /usr:"$'\n'"$(diff <(echo "$listed") <(echo "$installed"))"
+  for field in "Package:bbs-ads" "Version:$version" "Architecture:$(dpkg --print-architecture)"; do
+    [ "$(dpkg-deb -f "$deb" "${field%%:*}")" = "${field#*:}" ] ||
+      fail "the package's ${field%%:*} is '$(dpkg-deb -f "$deb" "${field%%:*}")', not '${field#*:}'"
+  done
+  [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "the package has no maintainer"
+  [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "the package has no description"
+  local depends library
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for library in libsdl2-2.0-0 libx11-6 libpng16-16 libcgif0 libstdc++6 libc6; do
+    [[ "$depends" == *"$library "* || "$depends" == *"$library," || "$depends" == *"$library" ]] ||
+      fail "the package does not depend on $library: $depends"
+  done
+  [[ "$depends" == *-dev* || "$depends" == *gtest* || "$depends" == *benchmark* ]] &&
+    fail "the package depends on a build or test library: $depends"
+  dpkg-deb -x "$deb" "$work/unpacked"
+  for program in "${programs[@]}"; do
+    file "$work/unpacked/usr/bin/$program" | grep -q ', stripped' ||
+      fail "$program is not stripped in the package"
+  done
+  finish
+}
+
+# Runs a script in the fresh root of $1 (a folder holding a tmpfs in a private mount
+# namespace), as root with a clean environment.
+in_root() { chroot "$1" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 bash -c "$2"; }
+
+# The minbase tarball: /tmp/fresh-debian.tar when there, else the one kept in DIR, made once.
+fresh_tarball() {
+  if [ -s /tmp/fresh-debian.tar ]; then
+    echo /tmp/fresh-debian.tar
+    return
+  fi
+  local tar=$dir/debian-bookworm-minbase.tar uri
+  if [ ! -s "$tar" ]; then
+    command -v debootstrap >/dev/null || skip "debootstrap is not installed (scripts/deps/install.apt lists it)"
+    uri=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
+    [ -n "$uri" ] || uri=$(awk '/^deb /{print $2; exit}' /etc/apt/sources.list 2>/dev/null)
+    echo "making the Debian 12 minbase root (once) from ${uri:-the default mirror}" >&2
+    rm -rf "$dir/debootstrap"
+    debootstrap --variant=minbase bookworm "$dir/debootstrap" $uri >"$dir/debootstrap.log" 2>&1 ||
+      { tail -20 "$dir/debootstrap.log" >&2; rm -rf "$dir/debootstrap"; echo "FAIL: debootstrap failed" >&2; exit 1; }
+    tar -C "$dir/debootstrap" -cf "$tar.new" . && mv "$tar.new" "$tar"
+    rm -rf "$dir/debootstrap"
+  fi
+  echo "$tar"
+}
+
+fresh() {
+  [ "$(id -u)" = 0 ] || skip "installing the package in a fresh root needs root (chroot, mounts)"
+  command -v unshare >/dev/null || skip "unshare (util-linux) is not installed"
+  local deb tar
+  deb=$(ls "$dir"/*.deb 2>/dev/null)
+  [ "$(wc -w <<<"$deb")" = 1 ] || { echo "FAIL: no one .deb in $dir (package_build makes it)" >&2; exit 1; }
+  tar=$(fresh_tarball) || exit $?
+  # What the capture tools write here, to compare with their runs in the fresh root.
+  "$dir/tree/bin/tunnelad-capture" --passes 30 --png "$work/here.png" --gif "$work/here.gif" &&
+    "$dir/tree/bin/bannerad-capture" --frames 20 --ans "$work/here.ans" ||
+    { echo "FAIL: the capture tools of $dir/tree failed here" >&2; exit 1; }
+  mkdir "$work/root"
+  export -f in_root
+  # The root lives in a tmpfs mounted in a mount namespace of its own: every mount goes when
+  # the namespace does, whatever happens, and nothing of it stays on disk.
+  unshare --mount --propagation private bash -c '
+    set -u
+    root=$1 tar=$2 deb=$3 work=$4
+    mount -t tmpfs -o size=3g,mode=0755 fresh-debian "$root" || exit 1
+    tar -C "$root" -xf "$tar" || exit 1
+    cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null
+    # The same archive as this machine, reached the same way.
+    cp /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/" 2>/dev/null
+    [ -f /etc/apt/sources.list ] && cp /etc/apt/sources.list "$root/etc/apt/sources.list"
+    mount -t proc proc "$root/proc" || exit 1
+    cp "$deb" "$root/tmp/"
+    in_root "$root" "apt-get update -qq >/tmp/apt.log 2>&1 &&
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends /tmp/$(basename "$deb") \
+        >>/tmp/apt.log 2>&1" || { tail -30 "$root/tmp/apt.log"; echo "FAIL: apt-get could not install the package"; exit 1; }
+    echo "installed with $(grep -c "^Setting up" "$root/tmp/apt.log") packages set up"
+    in_root "$root" "dpkg -s bbs-ads" | grep -qx "Status: install ok installed" ||
+      { echo "FAIL: bbs-ads is not installed"; exit 1; }
+    for program in tunnelad bannerad tunnelad-capture bannerad-capture board; do
+      in_root "$root" "$program --version" >"$work/version" 2>&1
+      echo "$program: $(cat "$work/version")"
+    done >"$work/versions"
+    in_root "$root" "tunnelad </dev/null" >"$work/window" 2>&1
+    echo "$?" >"$work/window.status"
+    in_root "$root" "cd /tmp && tunnelad-capture --passes 30 --png a.png --gif a.gif &&
+      bannerad-capture --frames 20 --ans a.ans" || echo "FAIL: the capture tools failed in the fresh root"
+    cp "$root/tmp/a.png" "$root/tmp/a.gif" "$root/tmp/a.ans" "$work/" 2>/dev/null
+    exit 0
+  ' fresh "$work/root" "$tar" "$deb" "$work" >"$work/fresh.log" 2>&1
+  local status=$? program
+  cat "$work/fresh.log"
+  rmdir "$work/root" 2>/dev/null || { echo "FAIL: the fresh root's folder is not empty" >&2; exit 1; }
+  [ "$status" = 0 ] && ! grep -q '^FAIL' "$work/fresh.log" || { echo "FAIL: see above" >&2; exit 1; }
+  for program in "${programs[@]}"; do
+    grep -qx "$program: $program $version" "$work/versions" ||
+      fail "$program --version in the fresh root: $(grep "^$program:" "$work/versions")"
+  done
+  [ "$(cat "$work/window.status")" = 1 ] && grep -q "^tunnelad: no window: no desktop display" "$work/window" ||
+    fail "tunnelad without a display in the fresh root (status $(cat "$work/window.status")): $(cat "$work/window")"
+  local output
+  for output in png gif ans; do
+    cmp -s "$work/here.$output" "$work/a.$output" ||
+      fail "the capture tools' .$output in the fresh root is not the one made here"
+  done
+  finish
+}
+
+case "$mode" in
+  build) build ;;
+  fresh) fresh ;;
+  *) echo "usage: package_test.sh build|fresh ROOT DIR" >&2; exit 2 ;;
+esac
