@@ -117,6 +117,14 @@ void OptionParser::AddFileName(std::string name, std::string& target, Repeat rep
       repeat);
 }
 
+void OptionParser::AddFlag(std::string name, bool& target) {
+  Add(std::move(name), [&target](const std::string&) {
+    target = true;
+    return std::string();
+  });
+  options_.back().flag = true;
+}
+
 OptionParser::Result OptionParser::Parse(int argc, const char* const* argv,
                                          ArgumentProblem& problem) const {
   std::vector<const Option*> seen;
@@ -149,7 +157,12 @@ OptionParser::Result OptionParser::Parse(int argc, const char* const* argv,
       }
       seen.push_back(&*option);
     }
-    if (!hasValue) {
+    if (option->flag) {
+      if (hasValue) {
+        problem = {name, "takes no value"};
+        return Result::kBad;
+      }
+    } else if (!hasValue) {
       if (i + 1 == argc) {
         problem = {name, "needs a value"};
         return Result::kBad;

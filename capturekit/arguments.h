@@ -56,6 +56,8 @@ class OptionParser {
                       Repeat repeat = Repeat::kOnce);
   // An output file: any name but the empty one.
   void AddFileName(std::string name, std::string& target, Repeat repeat = Repeat::kOnce);
+  // An option that takes no value: given, it sets target. "--name=VALUE" is refused.
+  void AddFlag(std::string name, bool& target);
 
   // Arguments that are no option of the parser's are skipped instead of refused: a door is
   // often started with arguments of the BBS's own, such as a drop file. An option of its own
@@ -73,6 +75,7 @@ class OptionParser {
     std::string name;
     Handler handler;
     Repeat repeat;
+    bool flag = false;
   };
   std::vector<Option> options_;
   bool ignoreUnknown_ = false;
