@@ -55,10 +55,11 @@ bool LocaleNameSaysUtf8(const char* name) {
   std::string lower(name);
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  // The character set follows the dot and ends at a modifier: "de_DE.UTF-8@euro".
+  // The character set follows the dot and ends at a modifier: "de_DE.UTF-8@euro"; some
+  // systems name the character set alone ("UTF-8").
   const size_t dot = lower.find('.');
-  if (dot == std::string::npos) return false;
-  const std::string codeset = lower.substr(dot + 1, lower.find('@', dot) - dot - 1);
+  const size_t start = dot == std::string::npos ? 0 : dot + 1;
+  const std::string codeset = lower.substr(start, lower.find('@', start) - start);
   return codeset == "utf-8" || codeset == "utf8";
 }
 
