@@ -340,6 +340,50 @@ TEST(TelnetDoor, TheCallerGoneEndsItWithinASecond) {
   }
 }
 
+// DOOR32.SYS comm type 1: a serial line's descriptor, here a pseudo-terminal's: raw bytes
+// both ways, 03h as data, the line's modes as they were at the end; a hang-up (the far end
+// closed: EIO) is the caller gone.
+TEST(SerialDoor, RawBytesOnTheHandleAndItsModesBackAtTheEnd) {
+  for (const bool hangUp : {false, true}) {
+    SCOPED_TRACE(hangUp ? "hang-up" : "break");
+    int far = -1, line = -1;
+    ASSERT_EQ(openpty(&far, &line, nullptr, nullptr, nullptr), 0);
+    fcntl(far, F_SETFD, FD_CLOEXEC);
+    fcntl(line, F_SETFD, FD_CLOEXEC);
+    termios before{};
+    ASSERT_EQ(tcgetattr(line, &before), 0);
+    Folder folder;
+    folder.Write("door32.sys", Door32(1, kSocketFd, 10, 1));
+    Door door;
+    StartDoor(door, {"--dropfile", folder.path}, -1, -1, {{kSocketFd, line}});
+    std::string received;
+    ReadUntil(far, received, 5, MarqueeRuns);
+    ASSERT_TRUE(MarqueeRuns(received));
+    const Clock::time_point at = Clock::now();
+    if (hangUp) {
+      close(far);
+    } else {
+      ASSERT_EQ(write(far, "\x03", 1), 1);
+    }
+    const std::optional<int> status = door.Wait(2);
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_EQ(*status, hangUp ? 1 : 255) << door.errText;
+    EXPECT_LT(SecondsSince(at), 1.0);
+    if (!hangUp) {
+      // A line that was hung up has no modes left to read.
+      termios after{};
+      ASSERT_EQ(tcgetattr(line, &after), 0);
+      EXPECT_EQ(after.c_lflag, before.c_lflag);
+      EXPECT_EQ(after.c_iflag, before.c_iflag);
+      EXPECT_EQ(after.c_oflag, before.c_oflag);
+      ReadUntil(far, received, 0.3, [](const std::string&) { return false; });
+      EXPECT_TRUE(ShowsABrokenOffAd(received, false));
+      close(far);
+    }
+    close(line);
+  }
+}
+
 // Emulation 0: the screen's text without a single escape, the separator as a plain
 // character, then the marquee's steps as plain text.
 TEST(TelnetDoor, AnAsciiCallerGetsPlainText) {
