@@ -70,6 +70,9 @@ std::optional<int64_t> ParseNumber(std::string_view text, bool fraction) {
 }
 
 int64_t ClampSeconds(int64_t seconds) { return std::clamp<int64_t>(seconds, 0, kMaxSecondsLeft); }
+int64_t SecondsOfMinutes(int64_t minutes) {
+  return ClampSeconds(std::clamp<int64_t>(minutes, -1, kSaturated) * 60);
+}
 
 // The lines of one file with the names of the fields read from them, so that every fault
 // names the line and what it should hold.
@@ -104,17 +107,20 @@ class Fields {
     return Number(line, what, false, problem);
   }
 
-  // "COMn" or "COMn:", any letter case: 0 is a local logon.
-  std::optional<int64_t> ComPort(int line, std::string& problem) const {
+  // "COMn" or "COMn:", any letter case: COM0 is a local logon, any other port a caller on the
+  // line the board gave the door.
+  std::optional<DropLine> ComPort(int line, std::string& problem) const {
     const char* what = "comm port";
     if (!Need(line, what, problem)) return std::nullopt;
     std::string text = Upper(Text(line));
     if (!text.empty() && text.back() == ':') text.pop_back();
     std::optional<int64_t> port;
     if (text.starts_with("COM")) port = ParseNumber(std::string_view(text).substr(3), false);
-    if (!port || *port < 0)
+    if (!port || *port < 0) {
       problem = Where(line, what) + ": " + Quoted(Text(line)) + " is not COMn: (COM0: is local)";
-    return port;
+      return std::nullopt;
+    }
+    return *port == 0 ? DropLine::kLocal : DropLine::kBoard;
   }
 
   static std::string Where(int line, const char* what) {
@@ -148,7 +154,7 @@ bool ParseDoor32Sys(const Fields& f, DropFile& drop, std::string& problem) {
   }
   const std::optional<int64_t> minutes = f.Number(9, "minutes left", false, problem);
   if (!minutes) return false;
-  drop.secondsLeft = ClampSeconds(std::clamp<int64_t>(*minutes, -1, kSaturated) * 60);
+  drop.secondsLeft = SecondsOfMinutes(*minutes);
   const std::optional<int64_t> emulation = f.NumberOr(10, "emulation", 1, problem);
   if (!emulation) return false;
   drop.ansi = *emulation != 0;
@@ -159,9 +165,9 @@ bool ParseDoor32Sys(const Fields& f, DropFile& drop, std::string& problem) {
 // 7E a 7-bit caller, who gets plain text too). The seconds are the finer of the two times; a
 // file whose seconds are no number but whose minutes are still serves.
 bool ParseDoorSys(const Fields& f, DropFile& drop, std::string& problem) {
-  const std::optional<int64_t> port = f.ComPort(1, problem);
-  if (!port) return false;
-  drop.line = *port == 0 ? DropLine::kLocal : DropLine::kBoard;
+  const std::optional<DropLine> line = f.ComPort(1, problem);
+  if (!line) return false;
+  drop.line = *line;
   std::string secondsProblem;
   const std::optional<int64_t> seconds = f.Number(18, "seconds left", false, secondsProblem);
   if (seconds) {
@@ -172,7 +178,7 @@ bool ParseDoorSys(const Fields& f, DropFile& drop, std::string& problem) {
       if (f.Has(18)) problem = secondsProblem;
       return false;
     }
-    drop.secondsLeft = ClampSeconds(std::clamp<int64_t>(*minutes, -1, kSaturated) * 60);
+    drop.secondsLeft = SecondsOfMinutes(*minutes);
   }
   const std::string graphics = Upper(f.Text(20));
   if (graphics.empty() || graphics == "GR") {
@@ -189,12 +195,12 @@ bool ParseDoorSys(const Fields& f, DropFile& drop, std::string& problem) {
 
 // DORINFOn.DEF: 4 "COMn", 10 graphics (0 plain text, 1 ANSI, 2 AVATAR, ...), 12 minutes left.
 bool ParseDorinfoDef(const Fields& f, DropFile& drop, std::string& problem) {
-  const std::optional<int64_t> port = f.ComPort(4, problem);
-  if (!port) return false;
-  drop.line = *port == 0 ? DropLine::kLocal : DropLine::kBoard;
+  const std::optional<DropLine> line = f.ComPort(4, problem);
+  if (!line) return false;
+  drop.line = *line;
   const std::optional<int64_t> minutes = f.Number(12, "minutes left", false, problem);
   if (!minutes) return false;
-  drop.secondsLeft = ClampSeconds(std::clamp<int64_t>(*minutes, -1, kSaturated) * 60);
+  drop.secondsLeft = SecondsOfMinutes(*minutes);
   const std::optional<int64_t> graphics = f.NumberOr(10, "graphics", 1, problem);
   if (!graphics) return false;
   drop.ansi = *graphics != 0;
