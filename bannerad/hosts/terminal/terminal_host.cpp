@@ -89,12 +89,11 @@ class TerminalHost final : public ConsoleHost {
     screen.width = kDefaultWidth;
     screen.height = kDefaultHeight;
     winsize size{};
-    const bool ownTerminal = plan_.kind == LineKind::kTerminal || plan_.kind == LineKind::kStdio;
     if (plan_.columns > 0 && plan_.rows > 0) {
       screen.width = static_cast<uint8_t>(plan_.columns);
       screen.height = static_cast<uint8_t>(plan_.rows);
-    } else if (ownTerminal && isatty(STDOUT_FILENO) &&
-               ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    } else if (SharedTerminal() && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+               size.ws_col > 0 && size.ws_row > 0) {
       screen.width = static_cast<uint8_t>(size.ws_col > 255 ? 255 : size.ws_col);
       screen.height = static_cast<uint8_t>(size.ws_row > 255 ? 255 : size.ws_row);
     }
@@ -151,6 +150,11 @@ class TerminalHost final : public ConsoleHost {
       writer_ = std::make_unique<AnsiWriter>(
           width_, height_, plan_.output == LineOutput::kUtf8 ? Charset::kUtf8 : Charset::kCp437);
     }
+  }
+
+  bool SharedTerminal() const {
+    return (plan_.kind == LineKind::kTerminal || plan_.kind == LineKind::kStdio) &&
+           isatty(line_.OutputFd());
   }
 
   // Without SA_RESTART, so that a signal cuts a wait short and is seen at once.
@@ -248,6 +252,9 @@ class TerminalHost final : public ConsoleHost {
     }
     if (repaintPending != 0) {
       repaintPending = 0;
+      // Only a terminal the ad shares with others can have lost what it drew; a caller's line
+      // keeps it, and a plain-text caller would get the whole screen a second time.
+      if (!SharedTerminal()) return;
       // A new writer knows nothing of the screen, so its first update clears it and sends
       // every cell.
       NewWriter();
