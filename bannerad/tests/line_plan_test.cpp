@@ -92,13 +92,15 @@ TEST(LinePlan, AUtf8LocaleIsKnownByItsName) {
 
 // Bytes handed to a paced line on a virtual clock, as the host hands them: as many as allowed,
 // else wait until the line is ready.
-int64_t MicrosecondsToSend(LinePacer& pacer, size_t bytes, int64_t startUs, size_t& largestChunk) {
+// lateUs: how long after the line is ready the host wakes.
+int64_t MicrosecondsToSend(LinePacer& pacer, size_t bytes, int64_t startUs, size_t& largestChunk,
+                           int64_t lateUs = 0) {
   int64_t now = startUs;
   largestChunk = 0;
   while (bytes > 0) {
     const size_t allowed = pacer.Allowed(now);
     if (allowed == 0) {
-      now = pacer.ReadyUs();
+      now = pacer.ReadyUs() + lateUs;
       continue;
     }
     const size_t n = std::min(allowed, bytes);
@@ -120,6 +122,10 @@ TEST(LinePacer, TenBitsAByteAtTheLinesSpeed) {
     // After a long idle the line has saved up nothing: the next bytes take their full time.
     const int64_t later = pacer.ReadyUs() + 60000000;
     EXPECT_EQ(MicrosecondsToSend(pacer, 240, later, chunk), int64_t{2400} * 1000000 / bps);
+    // A host that wakes up to a millisecond late, as poll() rounds, still gets the line's pace.
+    const int64_t again = pacer.ReadyUs() + 60000000;
+    EXPECT_NEAR(MicrosecondsToSend(pacer, 1000, again, chunk, 999), int64_t{10000} * 1000000 / bps,
+                1);
   }
   LinePacer unpaced;
   EXPECT_EQ(unpaced.Allowed(0), SIZE_MAX);

@@ -2,8 +2,10 @@
 // eight data bits, a stop bit), so a 2,400 bps line takes 240 bytes a second. The line is
 // modelled as busy until the last byte handed to it has gone out; bytes are let through in
 // chunks of about kChunkMs of line time, at least one byte, so that a slow line still moves
-// byte by byte and a fast one costs few writes. An idle line saves up no time: the next
-// bytes go at the line's speed from the moment they come.
+// byte by byte and a fast one costs few writes. A host that wakes a little after the line is
+// free (poll() counts in whole milliseconds) loses no line time: within a chunk's time the
+// line counts as still busy. An idle line saves up no time: the next bytes go at the line's
+// speed from the moment they come.
 #pragma once
 
 #include <algorithm>
@@ -33,7 +35,8 @@ class LinePacer {
   void Sent(size_t bytes, int64_t nowUs) {
     if (bps_ == 0) return;
     // In bit-microseconds, so that rounding never adds up over a long run.
-    const int64_t start = std::max(busyUntilUs_, nowUs);
+    const bool idle = nowUs > busyUntilUs_ + kChunkMs * 1000;
+    const int64_t start = idle ? nowUs : busyUntilUs_;
     carryBitUs_ += static_cast<int64_t>(bytes) * kBitsPerByte * 1000000;
     busyUntilUs_ = start + carryBitUs_ / bps_;
     carryBitUs_ %= bps_;
@@ -44,6 +47,6 @@ class LinePacer {
 
  private:
   uint32_t bps_;
-  int64_t busyUntilUs_ = INT64_MIN;
+  int64_t busyUntilUs_ = INT64_MIN / 2;
   int64_t carryBitUs_ = 0;
 };
