@@ -196,7 +196,12 @@ class TerminalHost final : public ConsoleHost {
   bool Pump(int64_t deadlineUs, bool draining) {
     int64_t progressUs = NowUs();
     for (;;) {
-      CheckSignals();
+      // At the end only a quit signal counts: a repaint or a suspend then would leave the
+      // terminal in the ad's colours.
+      if (draining)
+        CheckQuit();
+      else
+        CheckSignals();
       const int64_t now = NowUs();
       if (!draining && timeUpUs_ && now >= *timeUpUs_) return false;
       bool waitForOutput = false;
