@@ -317,7 +317,8 @@ const char* PasswordFromEnvironment() {
 }
 
 constexpr const char* kUsage =
-    "usage: bannerad [--board FILE] [--dropfile PATH] [--minutes N] [--bps N] [--utf8|--cp437]\n"
+    "usage: bannerad [--board FILE] [--dropfile PATH] [--minutes N] [--bps N]\n"
+    "                [--utf8|--cp437]\n"
     "The Gloamwardhollow banner ad in this terminal, or as a BBS door. Ctrl-C (a 03h byte\n"
     "from a door's caller) ends it with exit status 255; the end of the caller's time with 0;\n"
     "the end of the call (end of input, hang-up, a closed socket) with 1. Other arguments are\n"
