@@ -468,13 +468,24 @@ TEST(StdioDoor, TheCallersTimeEndsIt) {
 }
 
 // The end of a door's standard input is the caller gone, also when a 03h came before the
-// screen was painted (which the console does not count as a break).
-TEST(StdioDoor, TheEndOfInputIsTheCallerGone) {
-  for (const bool early : {true, false}) {
-    SCOPED_TRACE(early ? "03h and the end before the screen" : "the end while the marquee runs");
+// screen was painted (which the console does not count as a break); so are a hang-up and a
+// write that fails.
+TEST(StdioDoor, TheEndOfInputAHangUpOrAFailedWriteIsTheCallerGone) {
+  enum class Way { kEarlyEnd, kEnd, kHangUp, kFailedWrite };
+  const struct {
+    const char* what;
+    Way way;
+  } cases[] = {
+      {"03h and the end of input before the screen", Way::kEarlyEnd},
+      {"the end of input while the marquee runs", Way::kEnd},
+      {"SIGHUP", Way::kHangUp},
+      {"the reader of the output gone", Way::kFailedWrite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     int input[2];
     ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
-    if (early) {
+    if (c.way == Way::kEarlyEnd) {
       ASSERT_EQ(write(input[1], "\x03", 1), 1);
       close(input[1]);
     }
@@ -482,17 +493,24 @@ TEST(StdioDoor, TheEndOfInputIsTheCallerGone) {
     StartDoor(door, {}, input[0]);
     close(input[0]);
     Clock::time_point gone = Clock::now();
-    if (!early) {
+    if (c.way != Way::kEarlyEnd) {
       std::string received;
       ReadUntil(door.out, received, 5, MarqueeRuns);
       ASSERT_TRUE(MarqueeRuns(received));
       gone = Clock::now();
-      close(input[1]);
+      if (c.way == Way::kEnd) close(input[1]);
+      if (c.way == Way::kHangUp) kill(door.pid, SIGHUP);
+      if (c.way == Way::kFailedWrite) {
+        close(door.out);
+        door.out = -1;
+      }
     }
     const std::optional<int> status = door.Wait(2);
-    ASSERT_TRUE(status) << "still running after the end of input";
+    ASSERT_TRUE(status) << "still running after the caller went";
     EXPECT_EQ(*status, 1);
     EXPECT_LT(SecondsSince(gone), 1.0);
+    EXPECT_EQ(door.errText, "bannerad: the caller's line is gone\n");
+    if (c.way != Way::kEarlyEnd && c.way != Way::kEnd) close(input[1]);
   }
 }
 
