@@ -173,16 +173,38 @@ void AnsiWriter::WriteRowChanges(const uint8_t* wanted, int row, Shown* shown, S
   };
   for (int c = 1; c <= width_; ++c) {
     if (same(c)) continue;
-    const Wanted w = Decode(&wanted[(c - 1) * 2]);
+    if (c == width_ && width_ > 1) {
+      WriteLastColumn(wanted, row, shown, state, out);
+      continue;
+    }
     MoveAlong(wanted, c, row, state, out);
-    Pen pen{w.foreground, w.background, w.blink};
-    SetPen(pen, Visible(w.code), state, out);
-    AppendCharacter(w.code, charset_, out);
-    shown[c - 1] = Shown{w.code, state.pen};
-    if (!Visible(w.code)) shown[c - 1].pen.foreground = -1;
-    // After the last column the cursor waits for a wrap; where exactly differs by terminal.
-    state.column = c == width_ ? 0 : c + 1;
+    shown[c - 1] = PutCell(&wanted[(c - 1) * 2], state, out);
+    // A one-column screen leaves no other way: where the cursor is now differs by terminal.
+    if (c == width_) state.column = 0;
   }
+}
+
+AnsiWriter::Shown AnsiWriter::PutCell(const uint8_t* cell, State& state, std::string& out) const {
+  const Wanted w = Decode(cell);
+  SetPen(Pen{w.foreground, w.background, w.blink}, Visible(w.code), state, out);
+  AppendCharacter(w.code, charset_, out);
+  ++state.column;
+  Shown shown{w.code, state.pen};
+  if (!Visible(w.code)) shown.pen.foreground = -1;
+  return shown;
+}
+
+void AnsiWriter::WriteLastColumn(const uint8_t* wanted, int row, Shown* shown, State& state,
+                                 std::string& out) const {
+  const int last = width_;
+  // The last column's cell, written into the column before it...
+  MoveAlong(wanted, last - 1, row, state, out);
+  shown[last - 1] = PutCell(&wanted[(last - 1) * 2], state, out);
+  // ...moves over by the blank inserted in front of it, which its neighbour then covers.
+  out += '\b';
+  state.column = last - 1;
+  AppendCsi(1, '@', out);
+  shown[last - 2] = PutCell(&wanted[(last - 2) * 2], state, out);
 }
 
 void AnsiWriter::DeleteChars(int count, Shown* shown, const State& state, std::string& out) const {

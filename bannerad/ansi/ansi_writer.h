@@ -7,28 +7,33 @@
 // terminal's own default background. A blank cell's foreground is not visible, so it is not
 // set for blanks. Characters go out as UTF-8 or as raw code page 437 bytes.
 //
-// The terminal is assumed to keep a pending wrap after its last column (as VT100-like
-// terminals do) and to erase with the current background; the writer never relies on where
-// the cursor is after writing the last column.
+// Terminals differ after a write into the last column: VT100-like ones (xterm) keep the
+// cursor there with a wrap pending, BBS terminals and ANSI.SYS wrap at once, and on the bottom
+// row scroll the screen. So the writer never writes a character into the last column: a cell
+// there is put in by writing it one column to the left and inserting a blank before it (ICH),
+// which moves it over, and then writing its left neighbour again. Erasing is assumed to use
+// the current background.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ansi/screen_writer.h"
+
 enum class Charset : uint8_t { kUtf8, kCp437 };
 
-class AnsiWriter {
+class AnsiWriter final : public ScreenWriter {
  public:
   AnsiWriter(int width, int height, Charset charset);
 
   // Appends to out what turns the terminal's screen into cells (W x H of character code and
   // attribute) with the cursor on (column, row), 1-based. The first call clears the screen,
   // as nothing is known of what it shows.
-  void Update(const uint8_t* cells, int column, int row, std::string& out);
+  void Update(const uint8_t* cells, int column, int row, std::string& out) override;
 
   // Appends the sequence that puts the terminal's colours back to its defaults.
-  void Finish(std::string& out);
+  void Finish(std::string& out) override;
 
   // ANSI numbers its eight colours red first where the PC has blue first.
   static int AnsiColour(int pcColour) {
@@ -59,6 +64,11 @@ class AnsiWriter {
   // One row from shown to wanted, by plain writes; updates state and shown.
   void WriteRowChanges(const uint8_t* wanted, int row, Shown* shown, State& state,
                        std::string& out) const;
+  // The cell of the last column, by way of the column left of it (see the file's comment).
+  void WriteLastColumn(const uint8_t* wanted, int row, Shown* shown, State& state,
+                       std::string& out) const;
+  // Writes the cell at the cursor with its pen; returns what the terminal then shows there.
+  Shown PutCell(const uint8_t* cell, State& state, std::string& out) const;
   void DeleteChars(int count, Shown* shown, const State& state, std::string& out) const;
   void InsertChars(int count, Shown* shown, const State& state, std::string& out) const;
   void MoveTo(int column, int row, State& state, std::string& out) const;

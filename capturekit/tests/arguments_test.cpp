@@ -161,6 +161,31 @@ TEST(OptionParser, IgnoringUnknownArgumentsStillChecksItsOwn) {
   EXPECT_EQ(Parse({"DOOR.SYS", "-h"}, parsed, problem, true), OptionParser::Result::kHelp);
 }
 
+// A flag is set by its name alone; the argument after it is the next argument, not its value.
+TEST(OptionParser, FlagsTakeNoValue) {
+  const auto parse = [](std::vector<const char*> args, bool& flag, std::string& file,
+                        ArgumentProblem& problem) {
+    OptionParser parser;
+    parser.AddFlag("--utf8", flag);
+    parser.AddFileName("--out", file);
+    args.insert(args.begin(), "tool");
+    return parser.Parse(static_cast<int>(args.size()), args.data(), problem);
+  };
+  bool flag = false;
+  std::string file;
+  ArgumentProblem problem;
+  ASSERT_EQ(parse({"--utf8", "--out", "a"}, flag, file, problem), OptionParser::Result::kRun);
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(file, "a");
+  flag = false;
+  ASSERT_EQ(parse({"--out", "a"}, flag, file, problem), OptionParser::Result::kRun);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(parse({"--utf8=yes"}, flag, file, problem), OptionParser::Result::kBad);
+  EXPECT_EQ(problem.message, "takes no value");
+  EXPECT_EQ(parse({"--utf8", "--utf8"}, flag, file, problem), OptionParser::Result::kBad);
+  EXPECT_EQ(problem.message, "given twice");
+}
+
 TEST(ValueChecks, WholeNumbersKeepToTheirRangeWithoutOverflowing) {
   EXPECT_EQ(ParseWholeNumber("0", 0, 0), 0u);
   EXPECT_EQ(ParseWholeNumber("4294967295", 0, 4294967295u), 4294967295u);

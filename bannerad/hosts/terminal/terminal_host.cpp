@@ -1,49 +1,61 @@
-// bannerad: the banner ad in the terminal it is started in, or through a bulletin board's
-// door, where standard input and output are the caller's connection.
+// bannerad: the banner ad in the terminal it is started in, or as a bulletin board's door: on
+// standard input and output, on a telnet socket or a serial line the board hands over and
+// names in its drop file (--dropfile). caller_line.h tells the lines apart, line_plan.h how
+// the command line and the drop file choose one, drop_file.h how the files are read.
 //
-// The screen is the terminal's size at start (80 x 25 when output is not a terminal), its
-// default background stands for the black the ad finds, and the characters go out as UTF-8
-// or, when the locale's character set is not UTF-8, as raw code page 437 bytes. Ctrl-C stands
-// for Ctrl-Break: its signal only sets the break flag. When standard input is not a terminal
-// (a door), a 03h byte arriving on it is the Ctrl-Break, and its end is no reason to stop.
-// While the ad runs, keys are neither echoed nor read; at the end the terminal's modes are
-// restored and the screen stays as drawn. Hang-up and termination restore the modes too. A
-// suspend (SIGTSTP) gives the terminal back before the program stops, and on SIGCONT the ad
-// takes it over again; then, and after every SIGWINCH, the whole screen is painted again
-// from the cells, as the terminal may have shown other things or dropped some of it. The
-// screen keeps the size it had at start.
-// Arguments it does not know are ignored, as a door may be given some of the BBS's own.
-#include <fcntl.h>
-#include <langinfo.h>
+// The screen is the terminal's size at start (80 x 25 on a line that is no terminal, or the
+// size a CHAIN.TXT gives), its default background stands for the black the ad finds. Ctrl-C
+// stands for Ctrl-Break: its signal only sets the break flag, and so does a 03h byte from a
+// door's caller. The host waits in poll() only, with the caller's input in the same wait as
+// the frame's delay and the paced output (--bps), so that the end of the call (end of input,
+// a hang-up, a reset, a failed write) ends the ad within a moment, with kExitLineLost; when
+// the caller's time is used up, the ad ends with status 0 and says so. At every end the modes
+// of a terminal go back and the screen stays as drawn. A suspend (SIGTSTP) gives the terminal
+// back before the program stops, and on SIGCONT the ad takes it over again; then, and after
+// every SIGWINCH, the whole screen is painted again from the cells. The screen keeps the size
+// it had at start. Arguments it does not know are ignored, as a door may be given some of the
+// BBS's own.
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "ansi/ansi_writer.h"
+#include "ansi/plain_writer.h"
 #include "bannerad.h"
 #include "boardfile/banner_board_file.h"
 #include "capturekit/arguments.h"
 #include "host.h"
 #include "hosts/password_setting.h"
+#include "hosts/terminal/caller_line.h"
+#include "hosts/terminal/drop_file.h"
+#include "hosts/terminal/line_pacer.h"
+#include "hosts/terminal/line_plan.h"
 #include "infoscreen.h"
 
 namespace {
 
-constexpr uint8_t kCtrlC = 0x03;
 constexpr int kDefaultWidth = 80;
 constexpr int kDefaultHeight = 25;
+// The caller is gone: end of input, hang-up, a reset or closed socket, a failed write.
 constexpr int kExitLineLost = 1;
+constexpr uint32_t kMaxMinutes = 24 * 60;
+constexpr uint32_t kMinBps = 10;
+constexpr uint32_t kMaxBps = 100000000;
+// The longest single wait: a signal that comes just before a wait is still seen this soon.
+constexpr int64_t kMaxWaitUs = 250 * 1000;
+// At the end, a line that takes no byte for this long is given up.
+constexpr int64_t kDrainStallUs = 5 * 1000 * 1000;
+constexpr const char kTimeUpLine[] = "\r\nYour time is up.\r\n";
 
 volatile sig_atomic_t breakPending = 0;
 volatile sig_atomic_t quitSignal = 0;
@@ -55,74 +67,97 @@ void OnQuit(int signal) { quitSignal = signal; }
 void OnStop(int) { stopPending = 1; }
 void OnRepaint(int) { repaintPending = 1; }
 
-int64_t NowMs() {
+int64_t NowUs() {
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+  return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// One line on standard error, in one write; a standard error that is gone is no reason to stop.
+void SayOnStandardError(const std::string& line) {
+  if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
+  }
 }
 
 class TerminalHost final : public ConsoleHost {
  public:
+  TerminalHost(const LinePlan& plan, CallerLine& line, uint32_t bps)
+      : plan_(plan), line_(line), pacer_(bps) {}
+
   StartScreen Start() override {
-    // In a door, standard input is the caller's line and is watched for the break byte.
-    inputOpen_ = !isatty(STDIN_FILENO);
     StartScreen screen;
     screen.width = kDefaultWidth;
     screen.height = kDefaultHeight;
     winsize size{};
-    if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
-        size.ws_row > 0) {
+    if (plan_.columns > 0 && plan_.rows > 0) {
+      screen.width = static_cast<uint8_t>(plan_.columns);
+      screen.height = static_cast<uint8_t>(plan_.rows);
+    } else if (SharedTerminal() && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+               size.ws_col > 0 && size.ws_row > 0) {
       screen.width = static_cast<uint8_t>(size.ws_col > 255 ? 255 : size.ws_col);
       screen.height = static_cast<uint8_t>(size.ws_row > 255 ? 255 : size.ws_row);
     }
     // The terminal's own colours: light grey on its default background.
     screen.attribute = 0x07;
-
-    std::setlocale(LC_CTYPE, "");
-    charset_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? Charset::kUtf8 : Charset::kCp437;
     width_ = screen.width;
     height_ = screen.height;
-    writer_.emplace(width_, height_, charset_);
+    NewWriter();
+    if (plan_.secondsLeft) timeUpUs_ = NowUs() + *plan_.secondsLeft * 1000000;
 
     InstallSignals();
-    TakeOverTerminal();
+    line_.TakeModes();
     return screen;
   }
 
-  // After every frame: the screen goes out, then the frame's delay passes, in which a door's
-  // break byte and the quit signals are still watched.
-  void Present(uint16_t ms) {
-    Flush(false);
-    const int64_t deadline = NowMs() + ms;
-    for (;;) {
-      CheckSignals();
-      const int64_t left = deadline - NowMs();
-      if (left <= 0) return;
-      pollfd input{STDIN_FILENO, POLLIN, 0};
-      const int ready = poll(&input, inputOpen_ ? 1 : 0, static_cast<int>(left));
-      if (ready > 0) ReadDoorInput();
-    }
+  // After every frame: the screen goes out, paced, while the frame's delay passes; the
+  // caller's input, the signals and the time left are watched all the while. False once the
+  // caller's time is up.
+  bool Present(uint16_t ms) {
+    const int64_t deadline = NowUs() + int64_t{ms} * 1000;
+    Send(false);
+    return Pump(deadline, false);
   }
 
   bool TakeBreak() override {
-    if (inputOpen_) ReadDoorInput();
+    ReadInput();
     const bool pending = breakPending != 0;
     breakPending = 0;
     return pending;
   }
 
-  void DiscardKeys() override {
-    if (tty_ >= 0) tcflush(tty_, TCIFLUSH);
-    if (inputOpen_) ReadDoorInput();
-  }
+  void DiscardKeys() override { line_.DropInput(); }
 
   void EndProgram(int) override {
-    Flush(true);
-    RestoreTerminal();
+    Send(true);
+    Pump(NowUs(), true);
+    line_.RestoreModes();
+  }
+
+  // The caller's time is used up: the screen as drawn, the colours back, and a line that says so.
+  int EndTimeUp() {
+    Send(true);
+    line_.Queue(kTimeUpLine);
+    Pump(NowUs(), true);
+    line_.RestoreModes();
+    return 0;
   }
 
  private:
-  // Without SA_RESTART, so that a signal cuts the frame's wait short and is seen at once.
+  void NewWriter() {
+    if (plan_.output == LineOutput::kPlain) {
+      writer_ = std::make_unique<PlainWriter>(width_, height_);
+    } else {
+      writer_ = std::make_unique<AnsiWriter>(
+          width_, height_, plan_.output == LineOutput::kUtf8 ? Charset::kUtf8 : Charset::kCp437);
+    }
+  }
+
+  bool SharedTerminal() const {
+    return (plan_.kind == LineKind::kTerminal || plan_.kind == LineKind::kStdio) &&
+           isatty(line_.OutputFd());
+  }
+
+  // Without SA_RESTART, so that a signal cuts a wait short and is seen at once.
   static void Catch(int signal, void (*handler)(int)) {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
@@ -141,78 +176,75 @@ class TerminalHost final : public ConsoleHost {
     Catch(SIGPIPE, SIG_IGN);
   }
 
-  // Echo and line editing off, so that typed keys neither show nor move anything; only
-  // Ctrl-C keeps its signal, and flow control, suspend and quit keys do nothing.
-  // The modes found at start are kept for good: taken over again after a stop, the terminal
-  // may still be in the ad's own modes (SIGSTOP cannot be caught), which are not the user's.
-  void TakeOverTerminal() {
-    tty_ = isatty(STDIN_FILENO) ? STDIN_FILENO : (isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1);
-    if (tty_ < 0 || tcgetattr(tty_, &saved_) != 0) {
-      tty_ = -1;
-      return;
-    }
-    ownTerminal_ = tty_;
-    ApplyAdModes();
-  }
-
-  void ApplyAdModes() {
-    tty_ = ownTerminal_;
-    if (tty_ < 0) return;
-    termios raw = saved_;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | IEXTEN));
-    raw.c_lflag |= ISIG;
-    raw.c_iflag &= static_cast<tcflag_t>(~(IXON));
-    raw.c_cc[VINTR] = kCtrlC;  // whatever the user's interrupt key, Ctrl-C is the break
-    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(tty_, TCSANOW, &raw);
-  }
-
-  void RestoreTerminal() {
-    if (tty_ >= 0) tcsetattr(tty_, TCSANOW, &saved_);
-    tty_ = -1;
-  }
-
-  // In a door the caller's keys arrive on standard input: a 03h is the break, and the rest
-  // would only wait to be discarded, so they are dropped as they come.
-  void ReadDoorInput() {
-    for (;;) {
-      pollfd input{STDIN_FILENO, POLLIN, 0};
-      if (poll(&input, 1, 0) <= 0) return;
-      uint8_t bytes[256];
-      const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        inputOpen_ = false;  // the end of input, or no input at all: wait on regardless
-        return;
-      }
-      if (std::memchr(bytes, kCtrlC, static_cast<size_t>(n)) != nullptr) breakPending = 1;
-    }
-  }
-
-  void Flush(bool finish) {
+  // The update of the screen, queued for the line.
+  void Send(bool finish) {
     out_.clear();
     writer_->Update(ScreenCells(), CursorColumn(), CursorRow(), out_);
     if (finish) writer_->Finish(out_);
-    size_t sent = 0;
-    while (sent < out_.size()) {
-      const ssize_t n = write(STDOUT_FILENO, out_.data() + sent, out_.size() - sent);
-      if (n > 0) {
-        sent += static_cast<size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
+    line_.Queue(out_);
+  }
+
+  void ReadInput() {
+    const CallerLine::Input input = line_.ReadInput();
+    if (input.breakByte) breakPending = 1;
+    if (input.gone) LineLost();
+  }
+
+  // Sends what is queued at the line's pace and waits until deadlineUs has passed too. While
+  // draining (at the end) it returns once everything is sent, or the line has taken nothing
+  // for kDrainStallUs; otherwise it returns false as soon as the caller's time is up.
+  bool Pump(int64_t deadlineUs, bool draining) {
+    int64_t progressUs = NowUs();
+    for (;;) {
+      // At the end only a quit signal counts: a repaint or a suspend then would leave the
+      // terminal in the ad's colours.
+      if (draining)
         CheckQuit();
-      } else if (n < 0 && errno == EAGAIN) {
-        pollfd output{STDOUT_FILENO, POLLOUT, 0};
-        poll(&output, 1, 100);
-      } else {
-        // The caller dropped the line: nobody is left to show anything to.
-        RestoreTerminal();
-        std::_Exit(kExitLineLost);
+      else
+        CheckSignals();
+      const int64_t now = NowUs();
+      if (!draining && timeUpUs_ && now >= *timeUpUs_) return false;
+      bool waitForOutput = false;
+      if (line_.Pending() > 0) {
+        const size_t allowed = pacer_.Allowed(now);
+        if (allowed > 0) {
+          size_t written = 0;
+          const CallerLine::Written result = line_.WriteSome(allowed, written);
+          if (result == CallerLine::Written::kGone) LineLost();
+          if (written > 0) {
+            pacer_.Sent(written, now);
+            progressUs = now;
+            continue;
+          }
+          waitForOutput = result == CallerLine::Written::kWouldBlock;
+          if (!waitForOutput) continue;  // interrupted: try again
+        }
+        if (draining && now - progressUs > kDrainStallUs) return true;
+      } else if (now >= deadlineUs) {
+        return true;
       }
+      int64_t waitUs = kMaxWaitUs;
+      if (line_.Pending() == 0) {
+        waitUs = std::min(waitUs, deadlineUs - now);
+      } else if (!waitForOutput) {
+        waitUs = std::min(waitUs, pacer_.ReadyUs() - now);
+      }
+      if (!draining && timeUpUs_) waitUs = std::min(waitUs, *timeUpUs_ - now);
+      pollfd fds[2];
+      nfds_t count = 0;
+      if (line_.InputFd() >= 0) fds[count++] = pollfd{line_.InputFd(), POLLIN, 0};
+      if (waitForOutput) fds[count++] = pollfd{line_.OutputFd(), POLLOUT, 0};
+      const int timeoutMs = static_cast<int>(std::max<int64_t>(0, (waitUs + 999) / 1000));
+      if (poll(fds, count, timeoutMs) > 0 && line_.InputFd() >= 0 && fds[0].revents != 0)
+        ReadInput();
     }
-    CheckQuit();
+  }
+
+  // Nobody is left to show anything to: the modes go back and the program ends.
+  [[noreturn]] void LineLost() {
+    line_.RestoreModes();
+    SayOnStandardError("bannerad: the caller's line is gone\n");
+    std::_Exit(kExitLineLost);
   }
 
   // Quit signals first; then a suspend, and a repaint wherever the terminal may have lost what
@@ -225,10 +257,13 @@ class TerminalHost final : public ConsoleHost {
     }
     if (repaintPending != 0) {
       repaintPending = 0;
+      // Only a terminal the ad shares with others can have lost what it drew; a caller's line
+      // keeps it, and a plain-text caller would get the whole screen a second time.
+      if (!SharedTerminal()) return;
       // A new writer knows nothing of the screen, so its first update clears it and sends
       // every cell.
-      writer_.emplace(width_, height_, charset_);
-      Flush(false);
+      NewWriter();
+      Send(false);
     }
   }
 
@@ -237,34 +272,34 @@ class TerminalHost final : public ConsoleHost {
   void Suspend() {
     out_.clear();
     writer_->Finish(out_);
-    // A line that fails here fails again at the next frame, where it is dealt with.
-    if (write(STDOUT_FILENO, out_.data(), out_.size()) < 0) {
-    }
-    RestoreTerminal();
+    line_.Queue(out_);
+    Pump(NowUs(), true);
+    line_.RestoreModes();
     Catch(SIGTSTP, SIG_DFL);
     std::raise(SIGTSTP);
     Catch(SIGTSTP, OnStop);
-    ApplyAdModes();
+    line_.TakeModes();
     repaintPending = 1;
   }
 
-  // Hang-up or termination: the modes go back, then the signal takes its usual course.
+  // A hang-up is the caller gone; termination: the modes go back, then the signal takes its
+  // usual course.
   void CheckQuit() {
     const int signal = quitSignal;
     if (signal == 0) return;
-    RestoreTerminal();
+    if (signal == SIGHUP) LineLost();
+    line_.RestoreModes();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     std::_Exit(128 + signal);
   }
 
-  std::optional<AnsiWriter> writer_;
+  const LinePlan plan_;
+  CallerLine& line_;
+  LinePacer pacer_;
+  std::unique_ptr<ScreenWriter> writer_;
   std::string out_;
-  bool inputOpen_ = false;
-  int tty_ = -1;          // the terminal while it is in the ad's modes
-  int ownTerminal_ = -1;  // the terminal taken over at start, even while given back
-  termios saved_{};
-  Charset charset_ = Charset::kUtf8;
+  std::optional<int64_t> timeUpUs_;
   int width_ = kDefaultWidth;
   int height_ = kDefaultHeight;
 };
@@ -276,26 +311,34 @@ class TerminalHost final : public ConsoleHost {
 const char* PasswordFromEnvironment() {
   const char* value = std::getenv(kPasswordVariable);
   if (value == nullptr || IsShowablePassword(value)) return value;
-  const std::string line = std::string("bannerad: ") + kPasswordVariable + ": " + kPasswordRule +
-                           "; row 15 shows the mask\n";
-  // One write, so that a shared log gets the line whole; a standard error that is closed or
-  // gone is no reason to stop the ad.
-  if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
-  }
+  SayOnStandardError(std::string("bannerad: ") + kPasswordVariable + ": " + kPasswordRule +
+                     "; row 15 shows the mask\n");
   return nullptr;
 }
 
 constexpr const char* kUsage =
-    "usage: bannerad [--board FILE]\n"
-    "The Gloamwardhollow banner ad in this terminal, or as a door on standard input and\n"
-    "output. Ctrl-C (a 03h byte in a door) ends it with exit status 255. Other arguments\n"
-    "are ignored, as a BBS may add its own to a door's command line.\n"
+    "usage: bannerad [--board FILE] [--dropfile PATH] [--minutes N] [--bps N]\n"
+    "                [--utf8|--cp437]\n"
+    "The Gloamwardhollow banner ad in this terminal, or as a BBS door. Ctrl-C (a 03h byte\n"
+    "from a door's caller) ends it with exit status 255; the end of the caller's time with 0;\n"
+    "the end of the call (end of input, hang-up, a closed socket) with 1. Other arguments are\n"
+    "ignored, as a BBS may add its own to a door's command line.\n"
     "\n"
-    "  --board FILE   the board file whose [bannerad] texts to show instead of the built-in\n"
-    "                 board's; a fault in it ends the program before anything is shown, with\n"
-    "                 its line FILE:LINE:COLUMN: what is wrong, and status 2\n"
-    "  --help, -h     this text\n"
-    "  --version      the program's name and version\n"
+    "  --board FILE     the board file whose [bannerad] texts to show instead of the built-in\n"
+    "                   board's; a fault in it ends the program before anything is shown, with\n"
+    "                   its line FILE:LINE:COLUMN: what is wrong, and status 2\n"
+    "  --dropfile PATH  the board's drop file (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or\n"
+    "                   CHAIN.TXT, any letter case), or the folder that holds it: the caller's\n"
+    "                   line (a DOOR32.SYS telnet socket or serial handle is used as given),\n"
+    "                   time left and terminal; a file that cannot be used ends the program\n"
+    "                   with one line PATH: what is wrong, and status 2\n"
+    "  --minutes N      the caller's time left, 0 to 1440 minutes, instead of the drop file's\n"
+    "  --bps N          sends at most N bits a second, 10 a byte, as a modem line would\n"
+    "  --utf8           characters as UTF-8 (a door's default is code page 437 bytes)\n"
+    "  --cp437          characters as code page 437 bytes (a terminal's default follows\n"
+    "                   the locale's name: UTF-8 where it says UTF-8)\n"
+    "  --help, -h       this text\n"
+    "  --version        the program's name and version\n"
     "\n"
     "Environment:\n";
 
@@ -303,11 +346,32 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   std::string boardPath;
+  std::string dropPath;
+  uint32_t minutes = 0;
+  uint32_t bps = 0;
+  bool minutesGiven = false;
+  bool utf8 = false;
+  bool cp437 = false;
   OptionParser parser;
   parser.AddFileName("--board", boardPath);
+  parser.AddFileName("--dropfile", dropPath);
+  parser.Add("--minutes", [&](const std::string& value) {
+    const std::optional<uint32_t> n = ParseWholeNumber(value, 0, kMaxMinutes);
+    if (!n) return NotAWholeNumber(value, 0, kMaxMinutes);
+    minutes = *n;
+    minutesGiven = true;
+    return std::string();
+  });
+  parser.AddWholeNumber("--bps", kMinBps, kMaxBps, bps);
+  parser.AddFlag("--utf8", utf8);
+  parser.AddFlag("--cp437", cp437);
   parser.IgnoreUnknown();
   ArgumentProblem problem;
-  const OptionParser::Result result = parser.Parse(argc, argv, problem);
+  OptionParser::Result result = parser.Parse(argc, argv, problem);
+  if (result == OptionParser::Result::kRun && utf8 && cp437) {
+    problem = {"--cp437", "and --utf8 cannot both be given"};
+    result = OptionParser::Result::kBad;
+  }
   if (result != OptionParser::Result::kRun)
     return FinishParse(result, "bannerad", std::string(kUsage) + kPasswordHelp, problem);
   // Before anything is written: a standard error whose reader is gone must not end the ad.
@@ -315,11 +379,26 @@ int main(int argc, char** argv) {
   // Before the terminal is taken: a fault is the one line on a screen left as it was.
   const ChosenBannerBoard board = BannerBoardFor(boardPath);
   if (board.board == nullptr) return kExitBadBoardFile;
+  std::optional<DropFile> drop;
+  if (!dropPath.empty()) {
+    drop = ReadDropFile(dropPath, problem);
+    if (!drop) return ReportProblem("bannerad", problem);
+  }
+  const CharsetOption charset =
+      utf8 ? CharsetOption::kUtf8 : (cp437 ? CharsetOption::kCp437 : CharsetOption::kAuto);
+  const LinePlan plan =
+      PlanLine(drop, minutesGiven ? std::optional<uint32_t>(minutes) : std::nullopt, charset,
+               isatty(STDIN_FILENO) != 0, LocaleAsksUtf8());
+  static CallerLine line;
+  std::string lineProblem;
+  if (!line.Open(plan.kind, plan.fd, lineProblem))
+    return ReportProblem("bannerad", {dropPath, "line 2 (comm handle): " + lineProblem});
   const char* password = PasswordFromEnvironment();
-  static TerminalHost host;
+  static TerminalHost host(plan, line, bps);
   static BannerAd ad;
   StartBannerAd(ad, host, password, *board.board);
   uint16_t delayMs = 0;
-  while (RunBannerAdFrame(ad, delayMs)) host.Present(delayMs);
+  while (RunBannerAdFrame(ad, delayMs))
+    if (!host.Present(delayMs)) return host.EndTimeUp();
   return ExitStatus();
 }

@@ -8,6 +8,7 @@
 // usage: node e2e.mjs BANNERAD BANNERAD_CAPTURE
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import xtermHeadless from '@xterm/headless';
@@ -167,9 +168,9 @@ async function inTmux() {
 }
 
 // A door: standard input and output are pipes to the caller.
-function door(locale, extraEnv = {}) {
-  const child = spawn(bannerad, [], { env: { ...baseEnv, LC_ALL: locale, ...extraEnv },
-                                      stdio: ['pipe', 'pipe', 'pipe'] });
+function door(locale, extraEnv = {}, args = ['--utf8']) {
+  const child = spawn(bannerad, args, { env: { ...baseEnv, LC_ALL: locale, ...extraEnv },
+                                        stdio: ['pipe', 'pipe', 'pipe'] });
   const chunks = [];
   const errors = [];
   child.stdout.on('data', (d) => chunks.push(d));
@@ -198,17 +199,25 @@ async function asDoor() {
   check(/^bannerad: BANNERAD_PASSWORD: [^\n]*\n$/.test(said) && !said.includes('ZEP'),
         `door: an invalid password gets one line on stderr that does not repeat it (${JSON.stringify(said)})`);
 
-  const cp = door('C');
+  // Without --utf8 a door speaks code page 437, whatever the locale.
+  const cp = door('C.UTF-8', {}, []);
   await cp.started();
-  cp.child.stdin.end();  // the caller's input ends: the ad goes on
-  await sleep(500);
-  check(cp.child.exitCode === null, 'door: the end of standard input does not stop it');
+  await sleep(300);
   cp.child.kill('SIGINT');
   const cpResult = await Promise.race([cp.ended, sleep(5000).then(() => null)]);
   check(cpResult && cpResult.code === 255, 'door: SIGINT ends it with 255');
   const bytes = cp.output();
   check(bytes.includes(0xfe) && !bytes.includes(Buffer.from('\u25a0')),
-        'door: without a UTF-8 locale the separator goes out as the code page 437 byte');
+        'door: the separator goes out as the code page 437 byte, in a UTF-8 locale too');
+
+  const ending = door('C.UTF-8');
+  await ending.started();
+  const endedAt = Date.now();
+  ending.child.stdin.end();  // the caller's input ends: the caller is gone
+  const endingResult = await Promise.race([ending.ended, sleep(5000).then(() => null)]);
+  check(endingResult && endingResult.code === 1 && Date.now() - endedAt < 1000,
+        'door: the end of standard input ends it within a second with status 1');
+  if (!endingResult) ending.child.kill('SIGKILL');
 
   const term = door('C.UTF-8');
   await term.started();
@@ -222,6 +231,60 @@ async function asDoor() {
   const droppedResult = await Promise.race([dropped.ended, sleep(5000).then(() => null)]);
   check(droppedResult !== null, 'door: a dropped line ends it');
   if (!droppedResult) dropped.child.kill('SIGKILL');
+}
+
+// A real telnet client (inetutils-telnet) in tmux calls a board on 127.0.0.1, which
+// negotiates echo and character mode as a board does, writes DOOR32.SYS and starts the door
+// with the socket inherited as descriptor 3. The client's screen shows the ad, and Ctrl-C typed
+// in the client ends the door with 255.
+async function asTelnetDoor() {
+  const client = '/usr/bin/inetutils-telnet';
+  if (!fs.existsSync(client)) {
+    check(false, 'telnet door: inetutils-telnet is not installed (scripts/setup installs it)');
+    return;
+  }
+  const drop = path.join(work, 'node1');
+  fs.mkdirSync(drop, { recursive: true });
+  fs.writeFileSync(path.join(drop, 'door32.sys'),
+                   '2\r\n3\r\n38400\r\nTest Board\r\n1\r\nJo Caller\r\njo\r\n255\r\n10\r\n1\r\n1\r\n');
+  // The board reads nothing from the caller's socket: all of it is the door's.
+  const server = net.createServer({ pauseOnConnect: true });
+  let connection = null;
+  const doorEnded = new Promise((resolve) => server.once('connection', (socket) => {
+    connection = socket;
+    socket.write(Buffer.from([0xff, 0xfb, 0x01, 0xff, 0xfb, 0x03]));  // WILL ECHO, WILL SGA
+    const child = spawn(bannerad, ['--dropfile', drop, '--utf8'],
+                        { env: baseEnv, stdio: ['ignore', 'ignore', 'ignore', socket] });
+    child.on('close', (code) => resolve(code));
+  }));
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const socketName = `bannerad-telnet-${process.pid}`;
+  const env = { ...baseEnv, LC_ALL: 'C.UTF-8' };
+  const tmux = (...args) => execFileSync('tmux', ['-L', socketName, '-f', '/dev/null', ...args],
+                                         { encoding: 'utf8', env });
+  tmux('new-session', '-d', '-s', 'caller', '-x', String(W), '-y', String(H),
+       `${client} 127.0.0.1 ${server.address().port}; sleep 60`);
+  try {
+    const pane = () => tmux('capture-pane', '-p', '-t', 'caller').split('\n').map((l) => l.trimEnd());
+    for (let i = 0; i < 200 && !/\[\S/.test(pane()[17] ?? ''); i++) await sleep(50);
+    await sleep(700);
+    tmux('send-keys', '-t', 'caller', 'C-c');
+    const code = await Promise.race([doorEnded, sleep(5000).then(() => null)]);
+    check(code === 255, `telnet door: Ctrl-C in the telnet client ends the door with 255 (${code})`);
+    await sleep(200);
+    const shown = pane();
+    let matched = 0;
+    for (let k = 1; k <= RING && !matched; k++) {
+      const expected = screenText(model(k));
+      if (expected.every((row, r) => shown[r] === row)) matched = k;
+    }
+    check(matched > 0, 'telnet door: the telnet client shows the same screen as the model' +
+                       (matched ? ` after a break in delay ${matched}` : `\n  ${shown.join('\n  ')}`));
+  } finally {
+    try { tmux('kill-server'); } catch (e) { /* already gone */ }
+    if (connection) connection.destroy();
+    server.close();
+  }
 }
 
 // The capture's recording of other screens, replayed: wrapping, scrolling, a blue start-up
@@ -260,6 +323,7 @@ try {
   await recordings();
   await inTmux();
   await asDoor();
+  await asTelnetDoor();
 } finally {
   fs.rmSync(work, { recursive: true, force: true });
 }

@@ -1,0 +1,214 @@
+#include "hosts/terminal/caller_line.h"
+
+#include <fcntl.h>
+#include <libtelnet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kCtrlC = 0x03;
+// A caller who sends without end must not keep the host from its frames: reads per call.
+constexpr int kMaxReads = 16;
+// Writes to a descriptor that may block are no larger than a pipe takes once it polls ready.
+constexpr size_t kMaxBlockingWrite = 4096;
+constexpr size_t kCompactAfter = 64 * 1024;
+
+// No option of our own: libtelnet's answers to the caller's requests are dropped in OnTelnet.
+const telnet_telopt_t kNoOptions[] = {{-1, 0, 0}};
+
+bool Ready(int fd, short events) {
+  pollfd p{fd, events, 0};
+  return poll(&p, 1, 0) > 0;
+}
+
+}  // namespace
+
+CallerLine::~CallerLine() {
+  if (telnet_ != nullptr) telnet_free(telnet_);
+}
+
+bool CallerLine::Open(LineKind kind, int fd, std::string& problem) {
+  kind_ = kind;
+  const std::string name = "descriptor " + std::to_string(fd);
+  if (kind == LineKind::kSerial || kind == LineKind::kTelnet) {
+    if (fcntl(fd, F_GETFD) == -1) {
+      problem = name + " is not open";
+      return false;
+    }
+    inputFd_ = outputFd_ = fd;
+  }
+  switch (kind) {
+    case LineKind::kTerminal:
+      modesFd_ = isatty(STDIN_FILENO) ? STDIN_FILENO : (isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1);
+      outputFd_ = STDOUT_FILENO;
+      break;
+    case LineKind::kStdio:
+      // Standard output may still be the user's terminal (input piped in): keys typed there
+      // must not echo over the screen.
+      modesFd_ = isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1;
+      inputFd_ = STDIN_FILENO;
+      outputFd_ = STDOUT_FILENO;
+      break;
+    case LineKind::kSerial:
+      modesFd_ = isatty(fd) ? fd : -1;
+      break;
+    case LineKind::kTelnet: {
+      struct stat info {};
+      int type = 0;
+      socklen_t length = sizeof type;
+      if (fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode)) {
+        problem = name + " is not a socket";
+        return false;
+      }
+      if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM) {
+        problem = name + " is not a stream (TCP) socket";
+        return false;
+      }
+      sockaddr_storage peer{};
+      socklen_t peerLength = sizeof peer;
+      if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) {
+        problem = name + " is not a connected socket";
+        return false;
+      }
+      telnet_ = telnet_init(kNoOptions, &CallerLine::OnTelnet, 0, this);
+      if (telnet_ == nullptr) {
+        problem = "no memory for the telnet protocol";
+        return false;
+      }
+      break;
+    }
+  }
+  return true;
+}
+
+void CallerLine::TakeModes() {
+  if (modesFd_ < 0) return;
+  if (!modesSaved_) {
+    if (tcgetattr(modesFd_, &saved_) != 0) {
+      modesFd_ = -1;
+      return;
+    }
+    modesSaved_ = true;
+  }
+  termios raw = saved_;
+  if (kind_ == LineKind::kSerial) {
+    // The caller's bytes as they come, 03h included, and the screen's as they are.
+    raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | IEXTEN | ISIG));
+    raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP));
+    raw.c_oflag &= static_cast<tcflag_t>(~OPOST);
+  } else {
+    // Echo and line editing off, so that typed keys neither show nor move anything; only
+    // Ctrl-C keeps its signal, and flow control, suspend and quit keys do nothing.
+    raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | IEXTEN));
+    raw.c_lflag |= ISIG;
+    raw.c_iflag &= static_cast<tcflag_t>(~IXON);
+    raw.c_cc[VINTR] = kCtrlC;  // whatever the user's interrupt key, Ctrl-C is the break
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  }
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(modesFd_, TCSANOW, &raw) == 0) modesTaken_ = true;
+}
+
+void CallerLine::RestoreModes() {
+  if (!modesTaken_) return;
+  tcsetattr(modesFd_, TCSANOW, &saved_);
+  modesTaken_ = false;
+}
+
+CallerLine::Input CallerLine::ReadInput() {
+  Input input;
+  if (inputFd_ < 0) return input;
+  for (int i = 0; i < kMaxReads; ++i) {
+    char bytes[512];
+    ssize_t n;
+    if (kind_ == LineKind::kTelnet) {
+      n = recv(inputFd_, bytes, sizeof bytes, MSG_DONTWAIT);
+    } else {
+      if (!Ready(inputFd_, POLLIN)) break;
+      n = read(inputFd_, bytes, sizeof bytes);
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) {
+      input.gone = true;  // the end of input, a reset or a line error (EIO)
+      break;
+    }
+    if (telnet_ != nullptr) {
+      telnet_recv(telnet_, bytes, static_cast<size_t>(n));
+    } else if (std::memchr(bytes, kCtrlC, static_cast<size_t>(n)) != nullptr) {
+      breakByte_ = true;
+    }
+  }
+  input.breakByte = breakByte_;
+  breakByte_ = false;
+  return input;
+}
+
+void CallerLine::DropInput() {
+  if (kind_ == LineKind::kTerminal) {
+    if (modesFd_ >= 0) tcflush(modesFd_, TCIFLUSH);
+    return;
+  }
+  // An end of input found here is found again by the host's next poll.
+  ReadInput();
+}
+
+void CallerLine::OnTelnet(telnet_t*, telnet_event_t* event, void* self) {
+  CallerLine& line = *static_cast<CallerLine*>(self);
+  switch (event->type) {
+    case TELNET_EV_DATA:
+      if (std::memchr(event->data.buffer, kCtrlC, event->data.size) != nullptr)
+        line.breakByte_ = true;
+      break;
+    case TELNET_EV_SEND:
+      if (line.queueing_) line.pending_.append(event->data.buffer, event->data.size);
+      break;
+    default:
+      break;
+  }
+}
+
+void CallerLine::Queue(std::string_view bytes) {
+  if (sent_ == pending_.size()) {
+    pending_.clear();
+    sent_ = 0;
+  } else if (sent_ > kCompactAfter) {
+    pending_.erase(0, sent_);
+    sent_ = 0;
+  }
+  if (telnet_ == nullptr) {
+    pending_.append(bytes);
+    return;
+  }
+  queueing_ = true;
+  telnet_send(telnet_, bytes.data(), bytes.size());
+  queueing_ = false;
+}
+
+CallerLine::Written CallerLine::WriteSome(size_t limit, size_t& written) {
+  written = 0;
+  size_t size = std::min(limit, Pending());
+  if (size == 0) return Written::kSome;
+  ssize_t n;
+  if (kind_ == LineKind::kTelnet) {
+    n = send(outputFd_, pending_.data() + sent_, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+  } else {
+    // The descriptor may be shared with the board and blocking: write only what it takes now.
+    if (!Ready(outputFd_, POLLOUT)) return Written::kWouldBlock;
+    n = write(outputFd_, pending_.data() + sent_, std::min(size, kMaxBlockingWrite));
+  }
+  if (n < 0 && errno == EINTR) return Written::kSome;
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Written::kWouldBlock;
+  if (n <= 0) return Written::kGone;  // EPIPE, ECONNRESET, EIO: nobody is left to show it to
+  written = static_cast<size_t>(n);
+  sent_ += written;
+  return Written::kSome;
+}

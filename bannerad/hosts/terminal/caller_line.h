@@ -1,0 +1,84 @@
+// The caller's line as the door host uses it: where the screen's bytes go, and where the
+// caller's Ctrl-C and the end of the call come from. Nothing here blocks: the host polls
+// InputFd and OutputFd and calls ReadInput and WriteSome when they are ready, so that a break,
+// a hang-up or a signal is never stuck behind a write.
+//
+//   kTerminal  the terminal the ad was started in: output on standard output; keys are not
+//              read (Ctrl-C arrives as SIGINT); echo and line editing are off while it runs.
+//   kStdio     a door on standard input and output: bytes as they are; 03h is the break.
+//   kSerial    an inherited descriptor of a serial line: the same, both ways on one descriptor,
+//              in raw modes while the ad runs when it is a terminal device.
+//   kTelnet    an inherited connected TCP socket: the telnet protocol (libtelnet). A 0FFh byte
+//              of the screen goes out as IAC IAC; commands and option negotiation from the
+//              caller's side are read and dropped unanswered (the board negotiated the line, and
+//              an answer of ours would undo its choices); 03h is the break only as data.
+//
+// On every kind but kTerminal, the end of input, a read or write error and a hang-up mean the
+// caller is gone.
+#pragma once
+
+#include <termios.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct telnet_t;
+union telnet_event_t;
+
+enum class LineKind : uint8_t { kTerminal, kStdio, kSerial, kTelnet };
+
+class CallerLine {
+ public:
+  CallerLine() = default;
+  CallerLine(const CallerLine&) = delete;
+  CallerLine& operator=(const CallerLine&) = delete;
+  ~CallerLine();
+
+  // Sets the line up on descriptor fd (kSerial, kTelnet) or the standard ones. False, with
+  // problem set, when fd cannot be that line ("descriptor 7 is not a connected socket").
+  bool Open(LineKind kind, int fd, std::string& problem);
+
+  LineKind Kind() const { return kind_; }
+  // What the host polls for input (POLLIN), -1 for none; and for output (POLLOUT).
+  int InputFd() const { return inputFd_; }
+  int OutputFd() const { return outputFd_; }
+
+  // Puts the terminal device behind the line, if any, into the ad's modes; the modes found
+  // the first time are kept to be put back by RestoreModes (also after a suspend).
+  void TakeModes();
+  void RestoreModes();
+
+  struct Input {
+    bool breakByte = false;  // a 03h data byte came
+    bool gone = false;       // the end of input, or the line failed
+  };
+  // Reads whatever has arrived, without waiting.
+  Input ReadInput();
+  // Drops whatever the caller typed and the ad has not read.
+  void DropInput();
+
+  // Queues screen bytes for the line (telnet-escaped on a socket).
+  void Queue(std::string_view bytes);
+  size_t Pending() const { return pending_.size() - sent_; }
+  enum class Written : uint8_t { kSome, kWouldBlock, kGone };
+  // One write of at most limit queued bytes, without waiting; written tells how many went.
+  Written WriteSome(size_t limit, size_t& written);
+
+ private:
+  static void OnTelnet(telnet_t* telnet, telnet_event_t* event, void* self);
+
+  LineKind kind_ = LineKind::kTerminal;
+  int inputFd_ = -1;
+  int outputFd_ = 1;
+  int modesFd_ = -1;         // the terminal device whose modes the ad changes, or -1
+  bool modesSaved_ = false;  // saved_ holds the modes found at start
+  bool modesTaken_ = false;  // while the ad's modes are in force
+  termios saved_{};
+  telnet_t* telnet_ = nullptr;
+  bool queueing_ = false;  // inside Queue: what libtelnet sends is the screen's
+  bool breakByte_ = false;
+  std::string pending_;
+  size_t sent_ = 0;
+};

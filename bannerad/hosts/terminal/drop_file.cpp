@@ -1,0 +1,341 @@
+#include "hosts/terminal/drop_file.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+// Longer than any drop file: a file this big is not one, and is not read whole into memory.
+constexpr std::streamsize kMaxFileBytes = 64 * 1024;
+// Past this a number only needs to be known as huge: it is clamped long before.
+constexpr int64_t kSaturated = int64_t{1} << 40;
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The file's lines, ended by CR LF, LF or a lone CR; a DOS end-of-file byte ends the text.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  const size_t eof = text.find('\x1a');
+  if (eof != std::string_view::npos) text = text.substr(0, eof);
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// A signed whole number, or with fraction allowed a decimal one, whose fraction is dropped;
+// blanks around it. Huge values saturate instead of overflowing.
+std::optional<int64_t> ParseNumber(std::string_view text, bool fraction) {
+  text = Trimmed(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  int64_t value = 0;
+  size_t digits = 0;
+  size_t i = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
+    value = std::min(kSaturated, value * 10 + (text[i] - '0'));
+  if (fraction && i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++digits;
+  }
+  if (digits == 0 || i != text.size()) return std::nullopt;
+  return negative ? -value : value;
+}
+
+int64_t ClampSeconds(int64_t seconds) { return std::clamp<int64_t>(seconds, 0, kMaxSecondsLeft); }
+int64_t SecondsOfMinutes(int64_t minutes) {
+  return ClampSeconds(std::clamp<int64_t>(minutes, -1, kSaturated) * 60);
+}
+
+// The lines of one file with the names of the fields read from them, so that every fault
+// names the line and what it should hold.
+class Fields {
+ public:
+  explicit Fields(std::string_view text) : lines_(SplitLines(text)) {}
+
+  bool Has(int line) const { return line >= 1 && static_cast<size_t>(line) <= lines_.size(); }
+  // The line's text without blanks around it; empty where the file is shorter.
+  std::string_view Text(int line) const { return Has(line) ? Trimmed(lines_[line - 1]) : ""; }
+
+  // A needed line; false, with problem set, when the file is too short to hold it.
+  bool Need(int line, const char* what, std::string& problem) const {
+    if (Has(line)) return true;
+    problem = Where(line, what) + " is missing: the file has " + std::to_string(lines_.size()) +
+              (lines_.size() == 1 ? " line" : " lines");
+    return false;
+  }
+
+  std::optional<int64_t> Number(int line, const char* what, bool fraction,
+                                std::string& problem) const {
+    if (!Need(line, what, problem)) return std::nullopt;
+    const std::optional<int64_t> value = ParseNumber(Text(line), fraction);
+    if (!value) problem = Where(line, what) + ": " + Quoted(Text(line)) + " is not a number";
+    return value;
+  }
+
+  // A line that may be missing or blank: fallback then. A value that is no number is a fault.
+  std::optional<int64_t> NumberOr(int line, const char* what, int64_t fallback,
+                                  std::string& problem) const {
+    if (Text(line).empty()) return fallback;
+    return Number(line, what, false, problem);
+  }
+
+  // "COMn" or "COMn:", any letter case: COM0 is a local logon, any other port a caller on the
+  // line the board gave the door.
+  std::optional<DropLine> ComPort(int line, std::string& problem) const {
+    const char* what = "comm port";
+    if (!Need(line, what, problem)) return std::nullopt;
+    std::string text = Upper(Text(line));
+    if (!text.empty() && text.back() == ':') text.pop_back();
+    std::optional<int64_t> port;
+    if (text.starts_with("COM")) port = ParseNumber(std::string_view(text).substr(3), false);
+    if (!port || *port < 0) {
+      problem = Where(line, what) + ": " + Quoted(Text(line)) + " is not COMn: (COM0: is local)";
+      return std::nullopt;
+    }
+    return *port == 0 ? DropLine::kLocal : DropLine::kBoard;
+  }
+
+  static std::string Where(int line, const char* what) {
+    return "line " + std::to_string(line) + " (" + what + ")";
+  }
+
+ private:
+  std::vector<std::string_view> lines_;
+};
+
+// DOOR32.SYS: 1 comm type (0 local, 1 serial, 2 telnet), 2 comm or socket handle, 9 minutes
+// left, 10 emulation (0 ASCII, 1 ANSI, 2 AVATAR, 3 RIP, ...; all but ASCII take ANSI).
+bool ParseDoor32Sys(const Fields& f, DropFile& drop, std::string& problem) {
+  const std::optional<int64_t> type = f.Number(1, "comm type", false, problem);
+  if (!type) return false;
+  if (*type < 0 || *type > 2) {
+    problem = Fields::Where(1, "comm type") + ": " + std::to_string(*type) +
+              " is none of 0 (local), 1 (serial) and 2 (telnet)";
+    return false;
+  }
+  drop.line = *type == 0 ? DropLine::kLocal : *type == 1 ? DropLine::kSerial : DropLine::kTelnet;
+  if (drop.line != DropLine::kLocal) {
+    const std::optional<int64_t> handle = f.Number(2, "comm handle", false, problem);
+    if (!handle) return false;
+    if (*handle < 0 || *handle > INT_MAX) {
+      problem = Fields::Where(2, "comm handle") + ": " + std::to_string(*handle) +
+                " is no descriptor number";
+      return false;
+    }
+    drop.handle = static_cast<int>(*handle);
+  }
+  const std::optional<int64_t> minutes = f.Number(9, "minutes left", false, problem);
+  if (!minutes) return false;
+  drop.secondsLeft = SecondsOfMinutes(*minutes);
+  const std::optional<int64_t> emulation = f.NumberOr(10, "emulation", 1, problem);
+  if (!emulation) return false;
+  drop.ansi = *emulation != 0;
+  return true;
+}
+
+// DOOR.SYS: 1 "COMn:", 18 seconds left, 19 minutes left, 20 graphics (GR ANSI, NG plain text,
+// 7E a 7-bit caller, who gets plain text too). The seconds are the finer of the two times; a
+// file whose seconds are no number but whose minutes are still serves.
+bool ParseDoorSys(const Fields& f, DropFile& drop, std::string& problem) {
+  const std::optional<DropLine> line = f.ComPort(1, problem);
+  if (!line) return false;
+  drop.line = *line;
+  std::string secondsProblem;
+  const std::optional<int64_t> seconds = f.Number(18, "seconds left", false, secondsProblem);
+  if (seconds) {
+    drop.secondsLeft = ClampSeconds(*seconds);
+  } else {
+    const std::optional<int64_t> minutes = f.Number(19, "minutes left", false, problem);
+    if (!minutes) {
+      if (f.Has(18)) problem = secondsProblem;
+      return false;
+    }
+    drop.secondsLeft = SecondsOfMinutes(*minutes);
+  }
+  const std::string graphics = Upper(f.Text(20));
+  if (graphics.empty() || graphics == "GR") {
+    drop.ansi = true;
+  } else if (graphics == "NG" || graphics == "7E") {
+    drop.ansi = false;
+  } else {
+    problem =
+        Fields::Where(20, "graphics") + ": " + Quoted(f.Text(20)) + " is none of GR, NG and 7E";
+    return false;
+  }
+  return true;
+}
+
+// DORINFOn.DEF: 4 "COMn", 10 graphics (0 plain text, 1 ANSI, 2 AVATAR, ...), 12 minutes left.
+bool ParseDorinfoDef(const Fields& f, DropFile& drop, std::string& problem) {
+  const std::optional<DropLine> line = f.ComPort(4, problem);
+  if (!line) return false;
+  drop.line = *line;
+  const std::optional<int64_t> minutes = f.Number(12, "minutes left", false, problem);
+  if (!minutes) return false;
+  drop.secondsLeft = SecondsOfMinutes(*minutes);
+  const std::optional<int64_t> graphics = f.NumberOr(10, "graphics", 1, problem);
+  if (!graphics) return false;
+  drop.ansi = *graphics != 0;
+  return true;
+}
+
+// CHAIN.TXT: 9 screen columns, 10 screen rows, 14 ANSI (1 or 0), 15 remote (1, or 0 at the
+// board's own console), 16 seconds left, often with a fraction.
+bool ParseChainTxt(const Fields& f, DropFile& drop, std::string& problem) {
+  const std::optional<int64_t> seconds = f.Number(16, "seconds left", true, problem);
+  if (!seconds) return false;
+  drop.secondsLeft = ClampSeconds(*seconds);
+  const std::optional<int64_t> columns = f.NumberOr(9, "screen columns", 0, problem);
+  if (!columns) return false;
+  const std::optional<int64_t> rows = f.NumberOr(10, "screen rows", 0, problem);
+  if (!rows) return false;
+  // 0 or less: the board does not know; the ad then takes its own size.
+  drop.columns = *columns <= 0 ? 0 : static_cast<int>(std::min<int64_t>(*columns, 255));
+  drop.rows = *rows <= 0 ? 0 : static_cast<int>(std::min<int64_t>(*rows, 255));
+  const std::optional<int64_t> ansi = f.NumberOr(14, "ANSI", 1, problem);
+  if (!ansi) return false;
+  drop.ansi = *ansi != 0;
+  const std::optional<int64_t> remote = f.NumberOr(15, "remote", 1, problem);
+  if (!remote) return false;
+  drop.line = *remote == 0 ? DropLine::kLocal : DropLine::kBoard;
+  return true;
+}
+
+constexpr const char* kSearchOrder[] = {"DOOR32.SYS", "DOOR.SYS", "DORINFO1.DEF", "CHAIN.TXT"};
+
+// The drop file in a folder, by the search order, whatever the letter case of its name.
+std::optional<std::string> FindInFolder(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::string found[std::size(kSearchOrder)];
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = Upper(entry->d_name);
+    for (size_t i = 0; i < std::size(kSearchOrder); ++i)
+      if (name == kSearchOrder[i] && found[i].empty()) found[i] = entry->d_name;
+  }
+  closedir(dir);
+  for (const std::string& name : found)
+    if (!name.empty()) return folder + (folder.ends_with('/') ? "" : "/") + name;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DropFileKind> DropFileKindOf(std::string_view fileName) {
+  const std::string name = Upper(fileName);
+  if (name == "DOOR32.SYS") return DropFileKind::kDoor32Sys;
+  if (name == "DOOR.SYS") return DropFileKind::kDoorSys;
+  if (name == "CHAIN.TXT") return DropFileKind::kChainTxt;
+  // DORINFO1.DEF on node 1; other nodes' boards number the file after the node.
+  if (name.size() == 12 && name.starts_with("DORINFO") && name.ends_with(".DEF") &&
+      ((name[7] >= '0' && name[7] <= '9') || (name[7] >= 'A' && name[7] <= 'Z')))
+    return DropFileKind::kDorinfoDef;
+  return std::nullopt;
+}
+
+std::optional<DropFile> ParseDropFile(DropFileKind kind, std::string_view text,
+                                      std::string& problem) {
+  // A byte-order mark some editors put in front is no part of the first line.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const Fields fields(text);
+  DropFile drop;
+  drop.kind = kind;
+  bool good = false;
+  switch (kind) {
+    case DropFileKind::kDoor32Sys:
+      good = ParseDoor32Sys(fields, drop, problem);
+      break;
+    case DropFileKind::kDoorSys:
+      good = ParseDoorSys(fields, drop, problem);
+      break;
+    case DropFileKind::kDorinfoDef:
+      good = ParseDorinfoDef(fields, drop, problem);
+      break;
+    case DropFileKind::kChainTxt:
+      good = ParseChainTxt(fields, drop, problem);
+      break;
+  }
+  if (!good) return std::nullopt;
+  return drop;
+}
+
+std::optional<DropFile> ReadDropFile(const std::string& path, ArgumentProblem& problem) {
+  problem.argument = path;
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    problem.message = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string file = path;
+  if (S_ISDIR(info.st_mode)) {
+    const std::optional<std::string> found = FindInFolder(path);
+    if (!found) {
+      problem.message = "holds none of DOOR32.SYS, DOOR.SYS, DORINFO1.DEF and CHAIN.TXT";
+      return std::nullopt;
+    }
+    file = *found;
+    problem.argument = file;
+    if (stat(file.c_str(), &info) != 0) {
+      problem.message = std::strerror(errno);
+      return std::nullopt;
+    }
+  }
+  // A pipe or a device would be read for ever, or have its bytes taken from someone else.
+  if (!S_ISREG(info.st_mode)) {
+    problem.message = "is not a regular file";
+    return std::nullopt;
+  }
+  const size_t slash = file.find_last_of('/');
+  const std::optional<DropFileKind> kind =
+      DropFileKindOf(slash == std::string::npos ? file : file.substr(slash + 1));
+  if (!kind) {
+    problem.message =
+        "is not a drop file the ad reads: DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT";
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    problem.message = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string text(static_cast<size_t>(kMaxFileBytes) + 1, '\0');
+  in.read(text.data(), kMaxFileBytes + 1);
+  if (in.bad()) {
+    problem.message = "cannot be read";
+    return std::nullopt;
+  }
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > static_cast<size_t>(kMaxFileBytes)) {
+    problem.message = "is larger than any drop file (64 KiB)";
+    return std::nullopt;
+  }
+  return ParseDropFile(*kind, text, problem.message);
+}
