@@ -514,6 +514,28 @@ TEST(StdioDoor, TheEndOfInputAHangUpOrAFailedWriteIsTheCallerGone) {
   }
 }
 
+// A caller who presses Ctrl-C and hangs up at once: the 03h came first, so it is the break,
+// shown on the line while its far end still reads.
+TEST(StdioDoor, A03hJustBeforeTheEndOfInputIsStillTheBreak) {
+  int input[2];
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  Door door;
+  StartDoor(door, {}, input[0]);
+  close(input[0]);
+  std::string received;
+  ReadUntil(door.out, received, 5, MarqueeRuns);
+  ASSERT_TRUE(MarqueeRuns(received));
+  ASSERT_EQ(write(input[1], "\x03", 1), 1);
+  close(input[1]);
+  const Clock::time_point pressed = Clock::now();
+  const std::optional<int> status = door.Wait(2);
+  ASSERT_TRUE(status) << "still running after the caller went";
+  EXPECT_EQ(*status, 255);
+  EXPECT_LT(SecondsSince(pressed), 1.0);
+  EXPECT_NE((received + door.outText).find("^C"), std::string::npos);
+  EXPECT_EQ(door.errText, "");
+}
+
 // Malformed drop files and handles: one line naming the file and what is wrong, status 2,
 // and nothing sent to the caller.
 TEST(DropFileDoor, WhatCannotBeUsedEndsWithOneLineAndStatus2) {

@@ -113,6 +113,8 @@ class TerminalHost final : public ConsoleHost {
   // caller's input, the signals and the time left are watched all the while. False once the
   // caller's time is up.
   bool Present(uint16_t ms) {
+    // The input ended with a break that did not count (it came before the start): no caller.
+    if (inputEnded_ && breakPending == 0) LineLost();
     const int64_t deadline = NowUs() + int64_t{ms} * 1000;
     Send(false);
     return Pump(deadline, false);
@@ -184,10 +186,17 @@ class TerminalHost final : public ConsoleHost {
     line_.Queue(out_);
   }
 
+  // A 03h that came in before the end of input is still the caller's Ctrl-Break: the ad shows
+  // "^C" on the line if it can (a pipe's far end may still read) and ends with the break's
+  // status; writes to a line that is gone end it as the caller gone instead. Either way the
+  // end comes within the next frame, and the spent input is no longer polled.
   void ReadInput() {
+    if (inputEnded_) return;
     const CallerLine::Input input = line_.ReadInput();
     if (input.breakByte) breakPending = 1;
-    if (input.gone) LineLost();
+    if (!input.gone) return;
+    if (breakPending == 0) LineLost();
+    inputEnded_ = true;
   }
 
   // Sends what is queued at the line's pace and waits until deadlineUs has passed too. While
@@ -232,11 +241,11 @@ class TerminalHost final : public ConsoleHost {
       if (!draining && timeUpUs_) waitUs = std::min(waitUs, *timeUpUs_ - now);
       pollfd fds[2];
       nfds_t count = 0;
-      if (line_.InputFd() >= 0) fds[count++] = pollfd{line_.InputFd(), POLLIN, 0};
+      const bool reading = line_.InputFd() >= 0 && !inputEnded_;
+      if (reading) fds[count++] = pollfd{line_.InputFd(), POLLIN, 0};
       if (waitForOutput) fds[count++] = pollfd{line_.OutputFd(), POLLOUT, 0};
       const int timeoutMs = static_cast<int>(std::max<int64_t>(0, (waitUs + 999) / 1000));
-      if (poll(fds, count, timeoutMs) > 0 && line_.InputFd() >= 0 && fds[0].revents != 0)
-        ReadInput();
+      if (poll(fds, count, timeoutMs) > 0 && reading && fds[0].revents != 0) ReadInput();
     }
   }
 
@@ -300,6 +309,7 @@ class TerminalHost final : public ConsoleHost {
   std::unique_ptr<ScreenWriter> writer_;
   std::string out_;
   std::optional<int64_t> timeUpUs_;
+  bool inputEnded_ = false;  // the end of input came with a break still to show
   int width_ = kDefaultWidth;
   int height_ = kDefaultHeight;
 };
