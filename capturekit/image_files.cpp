@@ -445,11 +445,18 @@ bool GifAnimation::WriteFrame(const uint8_t* pixels, const uint32_t* rgbOf,
   bool missing = false;
   eachPixel([&](size_t at) { missing |= changed(at) && lookUp(pixels[at]) < 0; });
   if (missing) {
+    // Every colour of the rectangle, the changed pixels' most used first: with one palette a
+    // frame has at most 256, so the table holds them all, and an unchanged pixel can still be
+    // sent as its colour should no index be free for transparency.
     size_t uses[kPaletteColours] = {};
-    eachPixel([&](size_t at) { uses[pixels[at]] += changed(at); });
+    bool present[kPaletteColours] = {};
+    eachPixel([&](size_t at) {
+      uses[pixels[at]] += changed(at);
+      present[pixels[at]] = true;
+    });
     std::vector<int> order;
     for (int i = 0; i < kPaletteColours; ++i)
-      if (uses[i] > 0) order.push_back(i);
+      if (present[i]) order.push_back(i);
     std::stable_sort(order.begin(), order.end(),
                      [&uses](int a, int b) { return uses[a] > uses[b]; });
     for (int i : order)

@@ -64,7 +64,7 @@ constexpr Settings kMp4 = {"mp4",
                             {nullptr, nullptr}}};
 constexpr Settings kWebm = {"webm",
                             "libvpx-vp9",
-                            {{"crf", "30"},
+                            {{"crf", "24"},
                              {"b", "0"},
                              {"deadline", "good"},
                              {"cpu-used", "4"},
