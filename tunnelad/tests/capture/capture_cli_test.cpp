@@ -310,8 +310,12 @@ TEST_F(CaptureCli, GifHasAFramePerPassInRealTime) {
     EXPECT_EQ(total, (i + 1) * 300 / 70) << "frame " << i;
   }
   EXPECT_EQ(movie.frames.back(), RawToRgb(last));
-  EXPECT_EQ(movie.frames.front(), RawToRgb(Raw({"--passes", "1"})));
-  EXPECT_EQ(movie.frames[11], RawToRgb(Raw({"--passes", "12", "--keys", "12:Up"})));
+  // Every frame is the screen of its pass, pixel for pixel.
+  for (int pass = 1; pass < kPasses; ++pass) {
+    std::vector<std::string> args = {"--passes", std::to_string(pass)};
+    if (pass >= 12) args.insert(args.end(), {"--keys", "12:Up"});
+    EXPECT_TRUE(movie.frames[pass - 1] == RawToRgb(Raw(args))) << "frame " << pass - 1;
+  }
 }
 
 TEST_F(CaptureCli, GifKeepsTheScaleAndShowsTheStartWhenNoPassRuns) {
@@ -321,6 +325,7 @@ TEST_F(CaptureCli, GifKeepsTheScaleAndShowsTheStartWhenNoPassRuns) {
   ASSERT_TRUE(movie.ok);
   ASSERT_EQ(movie.frames.size(), 3u);
   EXPECT_EQ(movie.frames.back(), RawToRgb(raw, 5, 6));
+  EXPECT_TRUE(movie.frames[1] == RawToRgb(Raw({"--passes", "2"}), 5, 6));
 
   raw = Raw({"--passes", "0", "--gif", gif});
   movie = DecodeGif(gif);
