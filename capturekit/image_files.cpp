@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -31,8 +32,10 @@ uint32_t PackedRgb(const uint8_t* colour) {
 // both or neither do, so that unchanged areas grow one family of long strings.
 class LzwWriter {
  public:
-  LzwWriter(int minCodeSize, bool preferTransparent, std::vector<uint8_t>& out)
-      : preferTransparent_(preferTransparent),
+  // keepChoice: where two strings go on equally far, follow first the kind of symbol (colour
+  // or transparent) the string took last; else always the colour first.
+  LzwWriter(int minCodeSize, bool keepChoice, std::vector<uint8_t>& out)
+      : keepChoice_(keepChoice),
         minCodeSize_(minCodeSize),
         clearCode_(1 << minCodeSize),
         out_(out) {
@@ -90,21 +93,21 @@ class LzwWriter {
   static constexpr size_t kSlots = 8192;  // twice the codes, so probes stay short
   static constexpr uint32_t kEmpty = 0xFFFFFFFF;
   // Where pixels have two symbols the strings branch; this bounds the search for the longest.
-  static constexpr size_t kCheckPixels = 4096;
+  static constexpr size_t kCheckPixels = 16384;
   static constexpr int kMaxBranches = 1024;
 
   struct Match {
     int code = 0;
     size_t length = 0;
-    int first = 0;  // the string's first symbol
+    int first = 0;          // the string's first symbol
+    bool viaOther = false;  // its last symbol was the pixel's other one
   };
 
   // Symbols pixel i may be sent as: its own, and the transparent index where it may go so.
   int Options(size_t i, int* options) const {
     options[0] = symbols_[i];
     if (keepable_[i] == 0 || transparent_ < 0 || transparent_ == symbols_[i]) return 1;
-    options[preferTransparent_ ? 0 : 1] = transparent_;
-    options[preferTransparent_ ? 1 : 0] = symbols_[i];
+    options[1] = transparent_;
     return 2;
   }
 
@@ -119,7 +122,7 @@ class LzwWriter {
     for (int r = 0; r < rootCount; ++r) {
       const size_t slot = waiting >= 0 ? Insert(waiting, roots[r], nextCode_) : kSlots;
       stack_.clear();
-      stack_.push_back({roots[r], 1, roots[r]});
+      stack_.push_back({roots[r], 1, roots[r], r == 1});
       int branches = 0;
       while (!stack_.empty()) {
         Match at = stack_.back();
@@ -131,15 +134,16 @@ class LzwWriter {
           if (next >= count_) break;
           int options[2];
           const int choices = Options(next, options);
-          const int own = Child(at.code, options[0]);
-          const int other = choices > 1 ? Child(at.code, options[1]) : -1;
+          const bool swap = keepChoice_ && choices > 1 && at.viaOther;
+          const int own = Child(at.code, options[swap ? 1 : 0]);
+          const int other = choices > 1 ? Child(at.code, options[swap ? 0 : 1]) : -1;
           if (own >= 0 && other >= 0 && branches < kMaxBranches) {
             ++branches;
-            stack_.push_back({other, at.length + 1, at.first});
+            stack_.push_back({other, at.length + 1, at.first, !swap});
           }
           const int child = own >= 0 ? own : other;
           if (child < 0) break;
-          at = {child, at.length + 1, at.first};
+          at = {child, at.length + 1, at.first, choices > 1 ? (own >= 0) == swap : at.viaOther};
         }
       }
       if (slot != kSlots) keys_[slot] = kEmpty;  // the latest entry, so no probe passes it
@@ -194,7 +198,7 @@ class LzwWriter {
     blockSize_ = 0;
   }
 
-  bool preferTransparent_;
+  bool keepChoice_;
   int minCodeSize_;
   int clearCode_;
   int nextCode_ = 0;
@@ -322,14 +326,14 @@ bool GifAnimation::AddFrame(const uint8_t* pixels, const uint8_t* palette,
   frame.pixels.assign(pixels, pixels + shown_.size());
   held_.push_back(std::move(frame));
   if (held_.size() * shown_.size() < kHeldPixels) return true;
-  if (WriteHeld()) return true;
+  if (WriteHeld(false)) return true;
   errno = writeError_;
   return false;
 }
 
 bool GifAnimation::Finish() {
   static constexpr uint8_t kTrailer = 0x3B;
-  if (!WriteHeld() || !Write(&kTrailer, 1)) {
+  if (!WriteHeld(true) || !Write(&kTrailer, 1)) {
     errno = writeError_;
     return false;
   }
@@ -339,8 +343,9 @@ bool GifAnimation::Finish() {
 
 // The table lists the colours by the number of held frames that change pixels to them, so
 // that a colour most frames draw has a low index and a frame's highest index, which sets its
-// code size, stays low; the rest of Begin's palette follows for the frames still to come.
-bool GifAnimation::WriteHeld() {
+// code size, stays low; the rest of Begin's palette follows for the frames still to come, if
+// any.
+bool GifAnimation::WriteHeld(bool allHeld) {
   if (headerWritten_) return true;
   struct Use {
     uint32_t rgb;
@@ -379,10 +384,11 @@ bool GifAnimation::WriteHeld() {
   colours_.clear();
   for (const Use& use : uses)
     if (colours_.size() < kPaletteColours) colours_.push_back(use.rgb);
-  for (uint32_t rgb : beginRgb_) {
+  // With every frame held, the colours they use are all the table needs.
+  for (int i = 0; i < kPaletteColours && !allHeld; ++i) {
     if (colours_.size() < kPaletteColours &&
-        std::find(colours_.begin(), colours_.end(), rgb) == colours_.end())
-      colours_.push_back(rgb);
+        std::find(colours_.begin(), colours_.end(), beginRgb_[i]) == colours_.end())
+      colours_.push_back(beginRgb_[i]);
   }
   const int entries = TableEntries(static_cast<int>(colours_.size()));
 
@@ -530,13 +536,21 @@ bool GifAnimation::WriteFrame(const uint8_t* pixels, const uint32_t* rgbOf,
   } else {
     image.push_back(0);
   }
-  // Two ways of choosing between a pixel's symbols, the smaller kept: one prefers the colour
-  // where both make strings as long, the other the transparent index.
+  // Two ways of choosing between a pixel's symbols where strings of both go on equally far,
+  // coded side by side and the smaller kept: always the colour first, or first the kind of
+  // symbol the string took last.
   std::vector<uint8_t> coded[2];
-  for (int way = 0; way < 1; ++way) {
+  auto code = [&](int way) {
     LzwWriter lzw(minCodeSize, way == 1, coded[way]);
     lzw.Encode(indices_.data(), keepable_.data(), rectPixels, transparent);
     lzw.Finish();
+  };
+  if (transparent >= 0) {
+    std::thread second(code, 1);
+    code(0);
+    second.join();
+  } else {
+    code(0);
   }
   const std::vector<uint8_t>& smaller =
       coded[1].empty() || coded[0].size() <= coded[1].size() ? coded[0] : coded[1];

@@ -75,8 +75,9 @@ class GifAnimation {
   static constexpr int kNotLookedUp = -2;
 
   bool Write(const void* data, size_t size);
-  // The header from the held frames, then the frames; true at once once written.
-  bool WriteHeld();
+  // The header from the held frames, then the frames; true at once once written. allHeld:
+  // no frame is to follow.
+  bool WriteHeld(bool allHeld);
   bool WriteFrame(const uint8_t* pixels, const uint32_t* rgbOf, uint16_t delayHundredths);
 
   std::FILE* out_ = nullptr;
