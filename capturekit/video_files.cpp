@@ -323,3 +323,9 @@ bool VideoWriter::Finish() {
   Release();
   return true;
 }
+
+ArgumentProblem VideoFailure(const VideoWriter& writer, OutputFiles& outputs, std::FILE* stream,
+                             const std::string& path) {
+  if (writer.WriteError() != 0) return outputs.Fail(stream, writer.WriteError());
+  return {"--video", Quoted(path) + ": " + writer.Error()};
+}

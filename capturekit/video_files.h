@@ -17,7 +17,9 @@
 #include <string>
 #include <string_view>
 
+#include "capturekit/arguments.h"
 #include "capturekit/image_files.h"
+#include "capturekit/output_files.h"
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -96,3 +98,8 @@ class VideoWriter {
   int writeError_ = 0;      // errno of the first write that failed
   std::string error_;
 };
+
+// What a capture tool reports when writer failed on --video, written to stream at path: a
+// write's failure as every output's (the system's reason), anything else with the libraries'.
+ArgumentProblem VideoFailure(const VideoWriter& writer, OutputFiles& outputs, std::FILE* stream,
+                             const std::string& path);

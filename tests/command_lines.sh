@@ -75,8 +75,8 @@ bannerad-capture|--ans x --cast x|2|err|bannerad-capture: --cast: 'x' is the fil
 bannerad-capture|--cells y --ans ./y|2|err|bannerad-capture: --ans: './y' is the file of --cells already
 tunnelad-capture|--png same.png --gif same.png|2|err|tunnelad-capture: --gif: 'same.png' is the file of --png already
 tunnelad-capture|--raw - --png -|2|err|tunnelad-capture: --png: '-' is the file of --raw already
-bannerad-capture||2|err|bannerad-capture: --cells/--ans/--cast: nothing to write: give at least one (see --help)
-tunnelad-capture||2|err|tunnelad-capture: --raw/--png/--gif: nothing to write: give at least one (see --help)
+bannerad-capture||2|err|bannerad-capture: --cells/--ans/--cast/--video: nothing to write: give at least one (see --help)
+tunnelad-capture||2|err|tunnelad-capture: --raw/--png/--gif/--video: nothing to write: give at least one (see --help)
 EOF
 leftovers=$(ls -A "$work" | grep -v -x -e out -e err)
 [ -z "$leftovers" ] || fail "files left behind: $leftovers"

@@ -14,6 +14,7 @@
 #include "ansi/ansi_writer.h"
 #include "bannerad.h"
 #include "boardfile/banner_board_file.h"
+#include "capture_video.h"
 #include "capturekit/arguments.h"
 #include "capturekit/output_files.h"
 #include "capturekit/text_files.h"
@@ -47,6 +48,8 @@ constexpr const char* kUsage =
     "  --ans FILE        the final screen as code page 437 ANSI art with a SAUCE record\n"
     "  --cast FILE       the terminal output of the whole run, asciinema v2, at virtual\n"
     "                    times\n"
+    "  --video FILE      the whole run as the VGA showed it, 9 x 16 pixels a cell, at\n"
+    "                    35.043 frames a second: FILE.mp4 is H.264, FILE.webm VP9\n"
     "  --board FILE      the board file whose [bannerad] texts to show (default: the\n"
     "                    built-in board); a fault in it ends the run before anything is\n"
     "                    written, with its line FILE:LINE:COLUMN: what is wrong\n"
@@ -60,7 +63,7 @@ struct Options {
   uint32_t breakAfter = 0;
   StartScreen screen;
   std::optional<std::string> password;  // as given by --password
-  std::string cellsPath, ansPath, castPath;
+  std::string cellsPath, ansPath, castPath, videoPath;
   std::string boardPath;  // empty for the built-in board
 };
 
@@ -103,10 +106,18 @@ OptionParser::Result ParseArguments(int argc, char** argv, Options& o, ArgumentP
   parser.AddFileName("--ans", o.ansPath, kLastWins);
   parser.AddFileName("--cast", o.castPath, kLastWins);
   parser.AddFileName("--board", o.boardPath, kLastWins);
+  parser.Add(
+      "--video",
+      [&o](const std::string& value) {
+        if (!VideoKindFor(value)) return Quoted(value) + " is not a .mp4 or .webm file name";
+        o.videoPath = value;
+        return std::string();
+      },
+      kLastWins);
   const OptionParser::Result result = parser.Parse(argc, argv, problem);
   if (result == OptionParser::Result::kRun && o.cellsPath.empty() && o.ansPath.empty() &&
-      o.castPath.empty()) {
-    problem = {"--cells/--ans/--cast", "nothing to write: give at least one (see --help)"};
+      o.castPath.empty() && o.videoPath.empty()) {
+    problem = {"--cells/--ans/--cast/--video", "nothing to write: give at least one (see --help)"};
     return OptionParser::Result::kBad;
   }
   return result;
@@ -152,10 +163,17 @@ int main(int argc, char** argv) {
   std::FILE* cellsFile = nullptr;
   std::FILE* ansFile = nullptr;
   std::FILE* castFile = nullptr;
+  std::FILE* videoFile = nullptr;
   if (!outputs.OpenWanted({{"--cells", o.cellsPath, cellsFile},
                            {"--ans", o.ansPath, ansFile},
-                           {"--cast", o.castPath, castFile}}))
+                           {"--cast", o.castPath, castFile},
+                           {"--video", o.videoPath, videoFile}}))
     return ReportProblem(kProgram, outputs.Failure());
+  BannerVideo video;
+  if (videoFile != nullptr &&
+      !video.Begin(videoFile, *VideoKindFor(o.videoPath), o.screen.width, o.screen.height))
+    return ReportProblem(kProgram, VideoFailure(video.Writer(), outputs, videoFile, o.videoPath));
+  bool videoWritten = true;
 
   HeadlessHost host(o.screen, static_cast<uint32_t>(o.breakAfter));
   AnsiWriter writer(o.screen.width, o.screen.height, Charset::kUtf8);
@@ -167,9 +185,11 @@ int main(int argc, char** argv) {
   auto sendCast = [&](std::string_view bytes) {
     if (castError == 0 && !WriteBytes(castFile, bytes)) castError = errno ? errno : EIO;
   };
-  if (castFile != nullptr) {
-    sendCast(CastHeader(o.screen.width, o.screen.height));
+  if (castFile != nullptr) sendCast(CastHeader(o.screen.width, o.screen.height));
+  if (castFile != nullptr || videoFile != nullptr) {
     host.OnShow([&](uint64_t nowMs) {
+      if (videoFile != nullptr && videoWritten) videoWritten = video.Show(nowMs, ScreenCells());
+      if (castFile == nullptr) return;
       std::string bytes;
       writer.Update(ScreenCells(), CursorColumn(), CursorRow(), bytes);
       if (ProgramEnded()) writer.Finish(bytes);
@@ -185,6 +205,8 @@ int main(int argc, char** argv) {
   StartBannerAd(ad, host, password ? password->c_str() : nullptr, *board.board);
   host.RunFrames(ad, o.frames);
   if (castError != 0) return ReportProblem(kProgram, outputs.Fail(castFile, castError));
+  if (videoFile != nullptr && !(videoWritten && video.Finish(host.NowMs())))
+    return ReportProblem(kProgram, VideoFailure(video.Writer(), outputs, videoFile, o.videoPath));
 
   const SauceInfo sauce{{board.board->name.text, board.board->name.length},
                         board.ansAuthor,

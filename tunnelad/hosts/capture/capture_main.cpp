@@ -88,12 +88,8 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
                        /*animated=*/options.passes > 1))
     return failed(gif);
   VideoWriter movie;
-  // A write that failed is reported as the system's reason, like the other outputs'; what the
-  // encoder refused, with its own.
   auto videoFailed = [&]() {
-    if (movie.WriteError() != 0)
-      return ReportProblem(kProgram, outputs.Fail(video, movie.WriteError()));
-    return ReportProblem(kProgram, {"--video", Quoted(options.videoPath) + ": " + movie.Error()});
+    return ReportProblem(kProgram, VideoFailure(movie, outputs, video, options.videoPath));
   };
   if (video != nullptr &&
       !movie.Begin(video, *VideoKindFor(options.videoPath), kScreenWidth, kScreenHeight,
