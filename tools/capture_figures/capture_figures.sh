@@ -33,7 +33,7 @@ else
   mkdir "$work/base"
   git -C "$root" archive "$base" | tar -x -C "$work/base"
   cmake -S "$work/base" -B "$work/base/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$work/base/build" -j "$(nproc)" -t tunnelad-capture >/dev/null
+  cmake --build "$work/base/build" -j 2 -t tunnelad-capture >/dev/null
   before="$work/base/build/bin/tunnelad-capture"
 fi
 
