@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gif_decode.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -46,15 +47,8 @@ Bytes Greys() {
   return palette;
 }
 
-class GifAnimationTest : public ::testing::Test {
+class GifAnimationTest : public TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "capturekit-gif-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Writes the frames and checks that the file shows each of them with its delay.
   void ExpectShownExactly(const std::vector<Frame>& frames, int width, int height,
                           ImageScale scale) {
@@ -78,8 +72,6 @@ class GifAnimationTest : public ::testing::Test {
       EXPECT_TRUE(movie.frames[i] == Shown(frames[i], width, height, scale));
     }
   }
-
-  fs::path dir_;
 };
 
 TEST_F(GifAnimationTest, EveryKindOfFrameIsShownExactly) {

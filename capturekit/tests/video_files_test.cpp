@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "temp_folder.h"
 #include "video_decode.h"
 
 namespace {
@@ -90,16 +91,7 @@ Error CompareToFrame(const DecodedFrame& decoded, const std::vector<uint8_t>& pi
   return worst;
 }
 
-class VideoFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "capturekit-video-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-};
+class VideoFilesTest : public TempFolderTest {};
 
 TEST(VideoKind, TheExtensionChoosesTheContainerAndOthersAreNone) {
   struct Case {

@@ -22,6 +22,7 @@
 #include "font.h"
 #include "gif_decode.h"
 #include "host.h"
+#include "temp_folder.h"
 #include "video_decode.h"
 
 extern char** environ;
@@ -126,17 +127,8 @@ bool DecodePng(const fs::path& path, RgbImage& image, Bytes& indices) {
   return ok;
 }
 
-class CaptureCli : public ::testing::Test {
+class CaptureCli : public TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "capture-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string In(const std::string& name) const { return (dir_ / name).string(); }
-
   // The raw file of one run, which must succeed.
   Bytes Raw(std::vector<std::string> args) {
     fs::path out = dir_ / "frame.raw";
@@ -147,8 +139,6 @@ class CaptureCli : public ::testing::Test {
     fs::remove(out);
     return raw;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(CaptureCli, BadArgumentsExitTwoNameTheArgumentAndLeaveNoFile) {
