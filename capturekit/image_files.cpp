@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -23,13 +24,13 @@ uint32_t PackedRgb(const uint8_t* colour) {
 }
 
 // The GIF's LZW coding of one image, as every decoder reads it: codes of minCodeSize + 1 bits
-// and growing to 12, a clear code first and whenever the table is full, packed least
-// significant bit first in sub-blocks of up to 255 bytes.
+// growing to 12, a clear code first, packed least significant bit first in sub-blocks of up
+// to 255 bytes. A full table is kept in use (decoders then add no entries) for as long as it
+// codes as well as when it filled, and cleared after.
 //
-// Where a pixel may also be sent as the transparent index, the encoder picks between the two
-// symbols: it continues the current string with whichever the table already holds, and starts
-// a new string with the one whose string goes on at the next pixel, the transparent index when
-// both or neither do, so that unchanged areas grow one family of long strings.
+// Where a pixel may also be sent as the transparent index, each code is the longest string of
+// the table that the pixels ahead can be sent as, either symbol at each such pixel; the search
+// follows one symbol first and comes back for the other where both go on.
 class LzwWriter {
  public:
   // keepChoice: where two strings go on equally far, follow first the kind of symbol (colour
@@ -59,7 +60,8 @@ class LzwWriter {
       waiting = match.code;
       if (nextCode_ < kMaxCode) continue;
       // A full table goes on being used while it codes as well as when it filled; once a
-      // stretch codes worse, a clear starts a table for what the picture has become.
+      // stretch of kCheckPixels codes worse, a clear starts a table for what the picture has
+      // become.
       waiting = -1;
       if (!full_) {
         full_ = true;
@@ -92,15 +94,15 @@ class LzwWriter {
   static constexpr int kMaxCode = 4095;   // the last code of a 12-bit table, never assigned
   static constexpr size_t kSlots = 8192;  // twice the codes, so probes stay short
   static constexpr uint32_t kEmpty = 0xFFFFFFFF;
-  // Where pixels have two symbols the strings branch; this bounds the search for the longest.
   static constexpr size_t kCheckPixels = 16384;
+  // Where pixels have two symbols the strings branch; this bounds the search for the longest.
   static constexpr int kMaxBranches = 1024;
 
   struct Match {
     int code = 0;
     size_t length = 0;
-    int first = 0;          // the string's first symbol
-    bool viaOther = false;  // its last symbol was the pixel's other one
+    int first = 0;                 // the string's first symbol
+    bool lastTransparent = false;  // at the last pixel with two symbols it took transparent
   };
 
   // Symbols pixel i may be sent as: its own, and the transparent index where it may go so.
@@ -114,7 +116,7 @@ class LzwWriter {
   // The longest string of the table that the pixels from i can be sent as, trying both
   // symbols wherever a pixel has two. The entry the last code sent is still to make, waiting
   // plus this string's first symbol, may already be used, as the decoder makes it before it
-  // reads on; the first found of equal length wins, transparent first.
+  // reads on. Of equal lengths the first found wins.
   Match Longest(size_t i, int waiting) {
     int roots[2];
     const int rootCount = Options(i, roots);
@@ -122,7 +124,7 @@ class LzwWriter {
     for (int r = 0; r < rootCount; ++r) {
       const size_t slot = waiting >= 0 ? Insert(waiting, roots[r], nextCode_) : kSlots;
       stack_.clear();
-      stack_.push_back({roots[r], 1, roots[r], r == 1});
+      stack_.push_back({roots[r], 1, roots[r], /*lastTransparent=*/r == 1});
       int branches = 0;
       while (!stack_.empty()) {
         Match at = stack_.back();
@@ -134,16 +136,22 @@ class LzwWriter {
           if (next >= count_) break;
           int options[2];
           const int choices = Options(next, options);
-          const bool swap = keepChoice_ && choices > 1 && at.viaOther;
-          const int own = Child(at.code, options[swap ? 1 : 0]);
-          const int other = choices > 1 ? Child(at.code, options[swap ? 0 : 1]) : -1;
-          if (own >= 0 && other >= 0 && branches < kMaxBranches) {
+          // The colour first, or, keeping the choice, the kind the string took last.
+          const int tryFirst = keepChoice_ && choices > 1 && at.lastTransparent ? 1 : 0;
+          const int preferred = Child(at.code, options[tryFirst]);
+          const int alternative = choices > 1 ? Child(at.code, options[1 - tryFirst]) : -1;
+          if (preferred >= 0 && alternative >= 0 && branches < kMaxBranches) {
             ++branches;
-            stack_.push_back({other, at.length + 1, at.first, !swap});
+            stack_.push_back({alternative, at.length + 1, at.first, tryFirst == 0});
           }
-          const int child = own >= 0 ? own : other;
-          if (child < 0) break;
-          at = {child, at.length + 1, at.first, choices > 1 ? (own >= 0) == swap : at.viaOther};
+          if (preferred >= 0) {
+            at = {preferred, at.length + 1, at.first,
+                  choices > 1 ? tryFirst == 1 : at.lastTransparent};
+          } else if (alternative >= 0) {
+            at = {alternative, at.length + 1, at.first, tryFirst == 0};
+          } else {
+            break;
+          }
         }
       }
       if (slot != kSlots) keys_[slot] = kEmpty;  // the latest entry, so no probe passes it
@@ -545,13 +553,17 @@ bool GifAnimation::WriteFrame(const uint8_t* pixels, const uint32_t* rgbOf,
     lzw.Encode(indices_.data(), keepable_.data(), rectPixels, transparent);
     lzw.Finish();
   };
+  // The second way, when there is a choice to make, on a thread of its own when one can be had.
+  std::thread second;
   if (transparent >= 0) {
-    std::thread second(code, 1);
-    code(0);
-    second.join();
-  } else {
-    code(0);
+    try {
+      second = std::thread(code, 1);
+    } catch (const std::system_error&) {
+      code(1);
+    }
   }
+  code(0);
+  if (second.joinable()) second.join();
   const std::vector<uint8_t>& smaller =
       coded[1].empty() || coded[0].size() <= coded[1].size() ? coded[0] : coded[1];
   image.insert(image.end(), smaller.begin(), smaller.end());
