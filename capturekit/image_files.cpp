@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -33,13 +31,11 @@ uint32_t PackedRgb(const uint8_t* colour) {
 // follows one symbol first and comes back for the other where both go on.
 class LzwWriter {
  public:
-  // keepChoice: where two strings go on equally far, follow first the kind of symbol (colour
-  // or transparent) the string took last; else always the colour first.
-  LzwWriter(int minCodeSize, bool keepChoice, std::vector<uint8_t>& out)
-      : keepChoice_(keepChoice),
-        minCodeSize_(minCodeSize),
-        clearCode_(1 << minCodeSize),
-        out_(out) {
+  // table: room for the code table, kept by the caller from image to image.
+  LzwWriter(int minCodeSize, std::vector<uint16_t>& table, std::vector<uint8_t>& out)
+      : minCodeSize_(minCodeSize), clearCode_(1 << minCodeSize), storage_(table), out_(out) {
+    storage_.resize(static_cast<size_t>(kMaxCode + 1) << minCodeSize);
+    children_ = storage_.data();
     out_.push_back(static_cast<uint8_t>(minCodeSize));
     Reset();
     Put(clearCode_);
@@ -91,9 +87,8 @@ class LzwWriter {
   }
 
  private:
-  static constexpr int kMaxCode = 4095;   // the last code of a 12-bit table, never assigned
-  static constexpr size_t kSlots = 8192;  // twice the codes, so probes stay short
-  static constexpr uint32_t kEmpty = 0xFFFFFFFF;
+  static constexpr int kMaxCode = 4095;  // the last code of a 12-bit table, never assigned
+  static constexpr uint16_t kNone = 0xFFFF;
   static constexpr size_t kCheckPixels = 16384;
   // Where pixels have two symbols the strings branch; this bounds the search for the longest.
   static constexpr int kMaxBranches = 1024;
@@ -122,39 +117,52 @@ class LzwWriter {
     const int rootCount = Options(i, roots);
     Match best;
     for (int r = 0; r < rootCount; ++r) {
-      const size_t slot = waiting >= 0 ? Insert(waiting, roots[r], nextCode_) : kSlots;
+      // The waiting entry, unless the table has that string already.
+      const bool trying = waiting >= 0 && Child(waiting, roots[r]) < 0;
+      if (trying) Insert(waiting, roots[r], nextCode_);
       stack_.clear();
       stack_.push_back({roots[r], 1, roots[r], /*lastTransparent=*/r == 1});
       int branches = 0;
       while (!stack_.empty()) {
         Match at = stack_.back();
         stack_.pop_back();
-        // Along one string to its end, putting aside the other symbol's string where both go on.
-        for (;;) {
-          if (at.length > best.length) best = at;
-          const size_t next = i + at.length;
-          if (next >= count_) break;
-          int options[2];
-          const int choices = Options(next, options);
-          // The colour first, or, keeping the choice, the kind the string took last.
-          const int tryFirst = keepChoice_ && choices > 1 && at.lastTransparent ? 1 : 0;
-          const int preferred = Child(at.code, options[tryFirst]);
-          const int alternative = choices > 1 ? Child(at.code, options[1 - tryFirst]) : -1;
-          if (preferred >= 0 && alternative >= 0 && branches < kMaxBranches) {
+        // Along one string to its end, putting aside the other symbol's string where both go
+        // on. The innermost loop of the coder, written out with plain locals.
+        const uint8_t* symbols = symbols_ + i;
+        const uint8_t* keepable = keepable_ + i;
+        const size_t left = count_ - i;
+        int code = at.code;
+        size_t length = at.length;
+        bool lastTransparent = at.lastTransparent;
+        while (length < left) {
+          const int own = symbols[length];
+          const bool two = keepable[length] != 0 && transparent_ >= 0 && transparent_ != own;
+          // Of the two, first the kind (colour or transparent) the string took last, so that
+          // the strings of an unchanged area stay of one kind.
+          const bool transparentFirst = two && lastTransparent;
+          const uint16_t* row = children_ + (static_cast<size_t>(code) << minCodeSize_);
+          const uint16_t preferred = row[transparentFirst ? transparent_ : own];
+          const uint16_t alternative = two ? row[transparentFirst ? own : transparent_] : kNone;
+          if (preferred != kNone && alternative != kNone && branches < kMaxBranches) {
             ++branches;
-            stack_.push_back({alternative, at.length + 1, at.first, tryFirst == 0});
+            stack_.push_back({alternative, length + 1, at.first, !transparentFirst});
           }
-          if (preferred >= 0) {
-            at = {preferred, at.length + 1, at.first,
-                  choices > 1 ? tryFirst == 1 : at.lastTransparent};
-          } else if (alternative >= 0) {
-            at = {alternative, at.length + 1, at.first, tryFirst == 0};
+          if (preferred != kNone) {
+            code = preferred;
+            lastTransparent = two ? transparentFirst : lastTransparent;
+          } else if (alternative != kNone) {
+            code = alternative;
+            lastTransparent = !transparentFirst;
           } else {
             break;
           }
+          ++length;
         }
+        at = {code, length, at.first, lastTransparent};
+        // The walk only lengthens the string, so its end is its longest.
+        if (at.length > best.length) best = at;
       }
-      if (slot != kSlots) keys_[slot] = kEmpty;  // the latest entry, so no probe passes it
+      if (trying) children_[Entry(waiting, roots[r])] = kNone;
     }
     return best;
   }
@@ -165,23 +173,22 @@ class LzwWriter {
     fullPixels_ = 0;
     nextCode_ = clearCode_ + 2;
     codeSize_ = minCodeSize_ + 1;
-    std::fill(std::begin(keys_), std::end(keys_), kEmpty);
+    // The single symbols have no strings yet; a longer string's row is emptied when it is made.
+    std::fill(children_, children_ + (static_cast<ptrdiff_t>(clearCode_) << minCodeSize_), kNone);
   }
-  static size_t Slot(uint32_t key) { return (key * 2654435761u >> 19) & (kSlots - 1); }
+  // The table is a row of 2^minCodeSize children a code: the code of the string one symbol
+  // longer, or kNone.
+  size_t Entry(int code, int symbol) const {
+    return (static_cast<size_t>(code) << minCodeSize_) | static_cast<size_t>(symbol);
+  }
   int Child(int code, int symbol) const {
-    const uint32_t key = static_cast<uint32_t>(code) << 8 | static_cast<uint32_t>(symbol);
-    for (size_t slot = Slot(key);; slot = (slot + 1) & (kSlots - 1)) {
-      if (keys_[slot] == key) return codes_[slot];
-      if (keys_[slot] == kEmpty) return -1;
-    }
+    const uint16_t child = children_[Entry(code, symbol)];
+    return child == kNone ? -1 : child;
   }
-  size_t Insert(int code, int symbol, int child) {
-    const uint32_t key = static_cast<uint32_t>(code) << 8 | static_cast<uint32_t>(symbol);
-    size_t slot = Slot(key);
-    while (keys_[slot] != kEmpty) slot = (slot + 1) & (kSlots - 1);
-    keys_[slot] = key;
-    codes_[slot] = static_cast<uint16_t>(child);
-    return slot;
+  void Insert(int code, int symbol, int child) {
+    children_[Entry(code, symbol)] = static_cast<uint16_t>(child);
+    uint16_t* row = children_ + Entry(child, 0);
+    std::fill(row, row + (ptrdiff_t{1} << minCodeSize_), kNone);
   }
   // One code at the current size; the size grows once the table's next code needs the bit.
   void Put(int code) {
@@ -206,7 +213,6 @@ class LzwWriter {
     blockSize_ = 0;
   }
 
-  bool keepChoice_;
   int minCodeSize_;
   int clearCode_;
   int nextCode_ = 0;
@@ -225,8 +231,8 @@ class LzwWriter {
   size_t count_ = 0;
   int transparent_ = -1;
   std::vector<Match> stack_;
-  uint32_t keys_[kSlots];
-  uint16_t codes_[kSlots] = {};
+  std::vector<uint16_t>& storage_;
+  uint16_t* children_ = nullptr;  // storage_'s, read in the innermost loop
   std::vector<uint8_t>& out_;
 };
 
@@ -424,17 +430,24 @@ bool GifAnimation::WriteHeld(bool allHeld) {
 bool GifAnimation::WriteFrame(const uint8_t* pixels, const uint32_t* rgbOf,
                               uint16_t delayHundredths) {
   const bool first = written_ == 0;
-  auto changed = [&](size_t at) { return first || rgbOf[pixels[at]] != shown_[at]; };
-  // The rectangle of pixels whose colour changed; all of the first frame.
+  // Which pixels changed colour, and the rectangle around them; all of the first frame.
+  changed_.resize(shown_.size());
+  uint8_t* changed = changed_.data();
+  const uint32_t* shown = shown_.data();
+  for (size_t at = 0; at < shown_.size(); ++at)
+    changed[at] = first || rgbOf[pixels[at]] != shown[at];
   int left = 0, top = 0, right = width_, bottom = height_;
   if (!first) {
     left = width_, top = height_, right = 0, bottom = 0;
     for (int y = 0; y < height_; ++y) {
-      for (int x = 0; x < width_; ++x) {
-        if (!changed(static_cast<size_t>(y * width_ + x))) continue;
-        left = std::min(left, x), right = std::max(right, x + 1);
-        top = std::min(top, y), bottom = std::max(bottom, y + 1);
-      }
+      const uint8_t* row = changed + static_cast<size_t>(y) * static_cast<size_t>(width_);
+      int x = 0;
+      while (x < width_ && row[x] == 0) ++x;
+      if (x == width_) continue;
+      int end = width_;
+      while (row[end - 1] == 0) --end;
+      left = std::min(left, x), right = std::max(right, end);
+      top = std::min(top, y), bottom = std::max(bottom, y + 1);
     }
     // A frame like the one before still needs an image: one unchanged pixel.
     if (right == 0) left = 0, top = 0, right = 1, bottom = 1;
@@ -447,17 +460,16 @@ bool GifAnimation::WriteFrame(const uint8_t* pixels, const uint32_t* rgbOf,
   // The file's table when it has every colour drawn, else one of the frame's own.
   std::vector<uint32_t> local;
   const std::vector<uint32_t>* table = &colours_;
-  int fileIndex[kPaletteColours];
-  auto lookUp = [&](uint8_t pixel) {
-    if (fileIndex[pixel] == kNotLookedUp) {
-      const auto found = std::find(table->begin(), table->end(), rgbOf[pixel]);
-      fileIndex[pixel] = found == table->end() ? -1 : static_cast<int>(found - table->begin());
+  int fileIndex[kPaletteColours];  // each palette entry's index in the table, -1 for none
+  auto mapPalette = [&] {
+    for (int i = 0; i < kPaletteColours; ++i) {
+      const auto found = std::find(table->begin(), table->end(), rgbOf[i]);
+      fileIndex[i] = found == table->end() ? -1 : static_cast<int>(found - table->begin());
     }
-    return fileIndex[pixel];
   };
-  std::fill(std::begin(fileIndex), std::end(fileIndex), kNotLookedUp);
+  mapPalette();
   bool missing = false;
-  eachPixel([&](size_t at) { missing |= changed(at) && lookUp(pixels[at]) < 0; });
+  eachPixel([&](size_t at) { missing |= fileIndex[pixels[at]] < 0 && changed[at]; });
   if (missing) {
     // Every colour of the rectangle, the changed pixels' most used first: with one palette a
     // frame has at most 256, so the table holds them all, and an unchanged pixel can still be
@@ -465,7 +477,7 @@ bool GifAnimation::WriteFrame(const uint8_t* pixels, const uint32_t* rgbOf,
     size_t uses[kPaletteColours] = {};
     bool present[kPaletteColours] = {};
     eachPixel([&](size_t at) {
-      uses[pixels[at]] += changed(at);
+      uses[pixels[at]] += changed[at];
       present[pixels[at]] = true;
     });
     std::vector<int> order;
@@ -476,7 +488,7 @@ bool GifAnimation::WriteFrame(const uint8_t* pixels, const uint32_t* rgbOf,
     for (int i : order)
       if (std::find(local.begin(), local.end(), rgbOf[i]) == local.end()) local.push_back(rgbOf[i]);
     table = &local;
-    std::fill(std::begin(fileIndex), std::end(fileIndex), kNotLookedUp);
+    mapPalette();
   }
 
   // The transparent index is the lowest one no changed pixel needs, so that the codes stay as
@@ -484,8 +496,8 @@ bool GifAnimation::WriteFrame(const uint8_t* pixels, const uint32_t* rgbOf,
   bool used[kPaletteColours] = {};
   int highest = 0;
   eachPixel([&](size_t at) {
-    if (!changed(at)) return;
-    const int index = lookUp(pixels[at]);
+    if (!changed[at]) return;
+    const int index = fileIndex[pixels[at]];
     used[index] = true;
     highest = std::max(highest, index);
   });
@@ -510,15 +522,17 @@ bool GifAnimation::WriteFrame(const uint8_t* pixels, const uint32_t* rgbOf,
     uint8_t* keepRow = keepable_.data() + rowStart;
     for (int x = left; x < right; ++x) {
       const size_t at = static_cast<size_t>(y * width_ + x);
-      int index = lookUp(pixels[at]);
+      int index = fileIndex[pixels[at]];
       bool keepable = false;
-      if (!changed(at)) {
+      if (!changed[at]) {
         keepable = index >= 0 && index < (1 << minCodeSize);
         if (!keepable) index = transparent;
       }
       const size_t offset = static_cast<size_t>((x - left) * scale_.width);
-      std::memset(row + offset, index, static_cast<size_t>(scale_.width));
-      std::memset(keepRow + offset, keepable, static_cast<size_t>(scale_.width));
+      for (int i = 0; i < scale_.width; ++i) {
+        row[offset + i] = static_cast<uint8_t>(index);
+        keepRow[offset + i] = keepable;
+      }
     }
     for (int repeat = 1; repeat < scale_.height; ++repeat) {
       std::memcpy(row + repeat * rectWidth, row, static_cast<size_t>(rectWidth));
@@ -544,29 +558,9 @@ bool GifAnimation::WriteFrame(const uint8_t* pixels, const uint32_t* rgbOf,
   } else {
     image.push_back(0);
   }
-  // Two ways of choosing between a pixel's symbols where strings of both go on equally far,
-  // coded side by side and the smaller kept: always the colour first, or first the kind of
-  // symbol the string took last.
-  std::vector<uint8_t> coded[2];
-  auto code = [&](int way) {
-    LzwWriter lzw(minCodeSize, way == 1, coded[way]);
-    lzw.Encode(indices_.data(), keepable_.data(), rectPixels, transparent);
-    lzw.Finish();
-  };
-  // The second way, when there is a choice to make, on a thread of its own when one can be had.
-  std::thread second;
-  if (transparent >= 0) {
-    try {
-      second = std::thread(code, 1);
-    } catch (const std::system_error&) {
-      code(1);
-    }
-  }
-  code(0);
-  if (second.joinable()) second.join();
-  const std::vector<uint8_t>& smaller =
-      coded[1].empty() || coded[0].size() <= coded[1].size() ? coded[0] : coded[1];
-  image.insert(image.end(), smaller.begin(), smaller.end());
+  LzwWriter lzw(minCodeSize, lzwTable_, image);
+  lzw.Encode(indices_.data(), keepable_.data(), rectPixels, transparent);
+  lzw.Finish();
   ++written_;
   return Write(image.data(), image.size());
 }

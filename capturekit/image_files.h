@@ -72,7 +72,6 @@ class GifAnimation {
   };
   // Up to this many screen pixels of frames are held (16 MB; 262 frames of 320 x 200).
   static constexpr size_t kHeldPixels = size_t{16} << 20;
-  static constexpr int kNotLookedUp = -2;
 
   bool Write(const void* data, size_t size);
   // The header from the held frames, then the frames; true at once once written. allHeld:
@@ -89,10 +88,12 @@ class GifAnimation {
   std::vector<uint32_t> colours_;            // the file's colour table
   bool headerWritten_ = false;
   std::vector<HeldFrame> held_;
-  std::vector<uint32_t> shown_;    // the colour of each pixel as the file shows it so far
-  std::vector<uint8_t> indices_;   // this frame's rectangle, scaled, as file indices
-  std::vector<uint8_t> keepable_;  // 1 where that pixel did not change and may go transparent
-  int frames_ = 0;                 // added
-  int written_ = 0;                // in the file
-  int writeError_ = 0;             // errno of the first write that failed
+  std::vector<uint32_t> shown_;     // the colour of each pixel as the file shows it so far
+  std::vector<uint8_t> changed_;    // 1 where this frame's pixel differs from it
+  std::vector<uint8_t> indices_;    // this frame's rectangle, scaled, as file indices
+  std::vector<uint8_t> keepable_;   // 1 where that pixel did not change and may go transparent
+  std::vector<uint16_t> lzwTable_;  // the coder's code table, kept from frame to frame
+  int frames_ = 0;                  // added
+  int written_ = 0;                 // in the file
+  int writeError_ = 0;              // errno of the first write that failed
 };
