@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <numeric>
 #include <string>
 
 #include "boardfile/tunnel_board_file.h"
@@ -44,16 +45,10 @@ TunnelAd gAd;
 
 // A pass is three refreshes of the VGA's 70.086 Hz, so the video has 70086 frames every 3000
 // seconds: 11681 / 500, exactly.
-constexpr FrameRate kPassRate = [] {
-  uint64_t frames = kRefreshesPerKilosecond, seconds = 3 * 1000;
-  for (uint64_t a = frames, b = seconds; b != 0;) {
-    const uint64_t rest = a % b;
-    a = b;
-    b = rest;
-    if (b == 0) frames /= a, seconds /= a;
-  }
-  return FrameRate{static_cast<int>(frames), static_cast<int>(seconds)};
-}();
+constexpr uint64_t kPassSeconds = 3 * 1000;  // that kRefreshesPerKilosecond passes take
+constexpr uint64_t kRateDivisor = std::gcd(kRefreshesPerKilosecond, kPassSeconds);
+constexpr FrameRate kPassRate = {static_cast<int>(kRefreshesPerKilosecond / kRateDivisor),
+                                 static_cast<int>(kPassSeconds / kRateDivisor)};
 static_assert(kPassRate.frames == 11681 && kPassRate.seconds == 500);
 constexpr ImageScale kVideoScale = {5, 6};
 
