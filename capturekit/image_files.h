@@ -39,11 +39,12 @@ bool WritePngFrame(std::FILE* out, const IndexedPicture& picture, ImageScale sca
 
 // An animated GIF, looping for ever, one AddFrame a picture, written by our own encoder for the
 // smallest file that shows exactly the same frames. Colours that several palette entries share
-// become one entry, the colours a frame uses most get the lowest indices (so its codes start
+// become one entry, the colours most frames draw get the lowest indices (so that codes start
 // short), and a frame after the first stores only the rectangle that changed. Inside it a pixel
 // that did not change may be sent either as its colour or as the transparent index, both
-// showing the same; the encoder picks, pixel by pixel, whichever continues a string its code
-// table already holds.
+// showing the same; the coder picks, pixel by pixel, whichever makes the longer strings of its
+// code table. The first frames, up to 16 MB of pixels, are held until their colours have
+// decided the file's table; from then on each frame is written as it comes.
 class GifAnimation {
  public:
   GifAnimation() = default;
@@ -52,7 +53,8 @@ class GifAnimation {
   ~GifAnimation();
 
   // Every frame is width x height pixels before scaling. palette is the screen's at the start;
-  // the file's colour table is made from it and the first frame.
+  // the file's colour table is made from the first frames' colours and, for the frames after
+  // them, the rest of this palette.
   bool Begin(std::FILE* out, int width, int height, const uint8_t* palette, ImageScale scale,
              bool animated);
   // Shows the frame for delayHundredths before the next one. A frame with a colour the file's
