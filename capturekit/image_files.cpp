@@ -1,8 +1,8 @@
 #include "capturekit/image_files.h"
 
-#include <cgif.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
@@ -17,17 +17,250 @@ void WidenRow(const uint8_t* row, int width, int scaleWidth, uint8_t* out) {
   }
 }
 
-// An index no pixel of the frame uses, free to stand for "as before"; false when all are used.
-bool UnusedIndex(const uint8_t* pixels, size_t count, uint8_t& unused) {
-  bool used[kPaletteColours] = {};
-  for (size_t i = 0; i < count; ++i) used[pixels[i]] = true;
-  for (int index = kPaletteColours - 1; index >= 0; --index) {
-    if (!used[index]) {
-      unused = static_cast<uint8_t>(index);
-      return true;
+uint32_t PackedRgb(const uint8_t* colour) {
+  return uint32_t{colour[0]} << 16 | uint32_t{colour[1]} << 8 | colour[2];
+}
+
+// The GIF's LZW coding of one image, as every decoder reads it: codes of minCodeSize + 1 bits
+// growing to 12, a clear code first, packed least significant bit first in sub-blocks of up
+// to 255 bytes. A full table is kept in use (decoders then add no entries) for as long as it
+// codes as well as when it filled, and cleared after.
+//
+// Where a pixel may also be sent as the transparent index, each code is the longest string of
+// the table that the pixels ahead can be sent as, either symbol at each such pixel; the search
+// follows one symbol first and comes back for the other where both go on.
+class LzwWriter {
+ public:
+  // table: room for the code table, kept by the caller from image to image.
+  LzwWriter(int minCodeSize, std::vector<uint16_t>& table, std::vector<uint8_t>& out)
+      : minCodeSize_(minCodeSize), clearCode_(1 << minCodeSize), storage_(table), out_(out) {
+    storage_.resize(static_cast<size_t>(kMaxCode + 1) << minCodeSize);
+    children_ = storage_.data();
+    out_.push_back(static_cast<uint8_t>(minCodeSize));
+    Reset();
+    Put(clearCode_);
+  }
+
+  // count symbols; where keepable[i] is set, transparent may stand for symbols[i].
+  void Encode(const uint8_t* symbols, const uint8_t* keepable, size_t count, int transparent) {
+    symbols_ = symbols;
+    keepable_ = keepable;
+    count_ = count;
+    transparent_ = transparent;
+    int waiting = -1;  // the last code sent, whose entry takes the next string's first symbol
+    for (size_t i = 0; i < count;) {
+      const Match match = Longest(i, waiting);
+      if (waiting >= 0) Insert(waiting, match.first, nextCode_++);
+      Put(match.code);
+      i += match.length;
+      waiting = match.code;
+      if (nextCode_ < kMaxCode) continue;
+      // A full table goes on being used while it codes as well as when it filled; once a
+      // stretch of kCheckPixels codes worse, a clear starts a table for what the picture has
+      // become.
+      waiting = -1;
+      if (!full_) {
+        full_ = true;
+        fullBits_ = bitsOut_;
+        continue;
+      }
+      fullPixels_ += match.length;
+      if (fullPixels_ < kCheckPixels) continue;
+      const uint64_t bits = bitsOut_ - fullBits_;
+      if (fullRate_ != 0 && bits * 1024 / fullPixels_ > fullRate_) {
+        Put(clearCode_);
+        Reset();
+      } else if (fullRate_ == 0) {
+        fullRate_ = bits * 1024 / fullPixels_;
+      }
+      fullPixels_ = 0;
+      fullBits_ = bitsOut_;
     }
   }
-  return false;
+
+  // Ends the image: the end code, the last bits and the empty sub-block.
+  void Finish() {
+    Put(clearCode_ + 1);
+    if (bitCount_ > 0) Byte(static_cast<uint8_t>(bits_));
+    FlushBlock();
+    out_.push_back(0);
+  }
+
+ private:
+  static constexpr int kMaxCode = 4095;  // the last code of a 12-bit table, never assigned
+  static constexpr uint16_t kNone = 0xFFFF;
+  static constexpr size_t kCheckPixels = 16384;
+  // Where pixels have two symbols the strings branch; this bounds the search for the longest.
+  static constexpr int kMaxBranches = 1024;
+
+  struct Match {
+    int code = 0;
+    size_t length = 0;
+    int first = 0;                 // the string's first symbol
+    bool lastTransparent = false;  // at the last pixel with two symbols it took transparent
+  };
+
+  // Symbols pixel i may be sent as: its own, and the transparent index where it may go so.
+  int Options(size_t i, int* options) const {
+    options[0] = symbols_[i];
+    if (keepable_[i] == 0 || transparent_ < 0 || transparent_ == symbols_[i]) return 1;
+    options[1] = transparent_;
+    return 2;
+  }
+
+  // The longest string of the table that the pixels from i can be sent as, trying both
+  // symbols wherever a pixel has two. The entry the last code sent is still to make, waiting
+  // plus this string's first symbol, may already be used, as the decoder makes it before it
+  // reads on. Of equal lengths the first found wins.
+  Match Longest(size_t i, int waiting) {
+    int roots[2];
+    const int rootCount = Options(i, roots);
+    Match best;
+    for (int r = 0; r < rootCount; ++r) {
+      // The waiting entry, unless the table has that string already.
+      const bool trying = waiting >= 0 && Child(waiting, roots[r]) < 0;
+      if (trying) Insert(waiting, roots[r], nextCode_);
+      stack_.clear();
+      stack_.push_back({roots[r], 1, roots[r], /*lastTransparent=*/r == 1});
+      int branches = 0;
+      while (!stack_.empty()) {
+        Match at = stack_.back();
+        stack_.pop_back();
+        // Along one string to its end, putting aside the other symbol's string where both go
+        // on. The innermost loop of the coder, written out with plain locals.
+        const uint8_t* symbols = symbols_ + i;
+        const uint8_t* keepable = keepable_ + i;
+        const size_t left = count_ - i;
+        int code = at.code;
+        size_t length = at.length;
+        bool lastTransparent = at.lastTransparent;
+        while (length < left) {
+          const int own = symbols[length];
+          const bool two = keepable[length] != 0 && transparent_ >= 0 && transparent_ != own;
+          // Of the two, first the kind (colour or transparent) the string took last, so that
+          // the strings of an unchanged area stay of one kind.
+          const bool transparentFirst = two && lastTransparent;
+          const uint16_t* row = children_ + (static_cast<size_t>(code) << minCodeSize_);
+          const uint16_t preferred = row[transparentFirst ? transparent_ : own];
+          const uint16_t alternative = two ? row[transparentFirst ? own : transparent_] : kNone;
+          if (preferred != kNone && alternative != kNone && branches < kMaxBranches) {
+            ++branches;
+            stack_.push_back({alternative, length + 1, at.first, !transparentFirst});
+          }
+          if (preferred != kNone) {
+            code = preferred;
+            lastTransparent = two ? transparentFirst : lastTransparent;
+          } else if (alternative != kNone) {
+            code = alternative;
+            lastTransparent = !transparentFirst;
+          } else {
+            break;
+          }
+          ++length;
+        }
+        at = {code, length, at.first, lastTransparent};
+        // The walk only lengthens the string, so its end is its longest.
+        if (at.length > best.length) best = at;
+      }
+      if (trying) children_[Entry(waiting, roots[r])] = kNone;
+    }
+    return best;
+  }
+
+  void Reset() {
+    full_ = false;
+    fullRate_ = 0;
+    fullPixels_ = 0;
+    nextCode_ = clearCode_ + 2;
+    codeSize_ = minCodeSize_ + 1;
+    // The single symbols have no strings yet; a longer string's row is emptied when it is made.
+    std::fill(children_, children_ + (static_cast<ptrdiff_t>(clearCode_) << minCodeSize_), kNone);
+  }
+  // The table is a row of 2^minCodeSize children a code: the code of the string one symbol
+  // longer, or kNone.
+  size_t Entry(int code, int symbol) const {
+    return (static_cast<size_t>(code) << minCodeSize_) | static_cast<size_t>(symbol);
+  }
+  int Child(int code, int symbol) const {
+    const uint16_t child = children_[Entry(code, symbol)];
+    return child == kNone ? -1 : child;
+  }
+  void Insert(int code, int symbol, int child) {
+    children_[Entry(code, symbol)] = static_cast<uint16_t>(child);
+    uint16_t* row = children_ + Entry(child, 0);
+    std::fill(row, row + (ptrdiff_t{1} << minCodeSize_), kNone);
+  }
+  // One code at the current size; the size grows once the table's next code needs the bit.
+  void Put(int code) {
+    bits_ |= static_cast<uint32_t>(code) << bitCount_;
+    bitCount_ += codeSize_;
+    bitsOut_ += static_cast<uint64_t>(codeSize_);
+    while (bitCount_ >= 8) {
+      Byte(static_cast<uint8_t>(bits_));
+      bits_ >>= 8;
+      bitCount_ -= 8;
+    }
+    if (nextCode_ >= (1 << codeSize_) && codeSize_ < 12) ++codeSize_;
+  }
+  void Byte(uint8_t byte) {
+    block_[blockSize_++] = byte;
+    if (blockSize_ == sizeof block_) FlushBlock();
+  }
+  void FlushBlock() {
+    if (blockSize_ == 0) return;
+    out_.push_back(static_cast<uint8_t>(blockSize_));
+    out_.insert(out_.end(), block_, block_ + blockSize_);
+    blockSize_ = 0;
+  }
+
+  int minCodeSize_;
+  int clearCode_;
+  int nextCode_ = 0;
+  int codeSize_ = 0;
+  uint32_t bits_ = 0;
+  int bitCount_ = 0;
+  uint8_t block_[255] = {};
+  size_t blockSize_ = 0;
+  uint64_t bitsOut_ = 0;
+  bool full_ = false;
+  uint64_t fullBits_ = 0;  // bitsOut_ at the start of the stretch being measured
+  size_t fullPixels_ = 0;  // pixels coded in it
+  uint64_t fullRate_ = 0;  // bits per 1024 pixels of the first stretch of a full table
+  const uint8_t* symbols_ = nullptr;
+  const uint8_t* keepable_ = nullptr;
+  size_t count_ = 0;
+  int transparent_ = -1;
+  std::vector<Match> stack_;
+  std::vector<uint16_t>& storage_;
+  uint16_t* children_ = nullptr;  // storage_'s, read in the innermost loop
+  std::vector<uint8_t>& out_;
+};
+
+// The smallest power of two, at least 2, of entries that hold count colours: a GIF colour
+// table's size, which its size field gives as 2^(field + 1).
+int TableEntries(int count) {
+  int entries = 2;
+  while (entries < count) entries *= 2;
+  return entries;
+}
+int SizeField(int entries) {
+  int field = 0;
+  while ((2 << field) < entries) ++field;
+  return field;
+}
+
+void AppendLittle16(std::vector<uint8_t>& out, int value) {
+  out.push_back(static_cast<uint8_t>(value & 0xFF));
+  out.push_back(static_cast<uint8_t>(value >> 8 & 0xFF));
+}
+
+// The table's colours as the file stores them, padded to entries with black.
+void AppendTable(std::vector<uint8_t>& out, const std::vector<uint32_t>& colours, int entries) {
+  for (int i = 0; i < entries; ++i) {
+    const uint32_t rgb = i < static_cast<int>(colours.size()) ? colours[i] : 0;
+    out.insert(out.end(), {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                           static_cast<uint8_t>(rgb)});
+  }
 }
 
 void PngError(png_structp png, png_const_charp) { std::longjmp(png_jmpbuf(png), 1); }
@@ -72,16 +305,13 @@ bool WritePngFrame(std::FILE* out, const IndexedPicture& picture, ImageScale sca
   return std::ferror(out) == 0;
 }
 
-GifAnimation::~GifAnimation() {
-  // A GIF never finished is being thrown away; cgif_close frees what the library holds.
-  if (gif_ != nullptr) cgif_close(gif_);
-}
+GifAnimation::~GifAnimation() = default;
 
-int GifAnimation::WriteChunk(void* context, const uint8_t* data, size_t size) {
-  auto* self = static_cast<GifAnimation*>(context);
-  if (std::fwrite(data, 1, size, self->out_) == size) return 0;
-  if (self->writeError_ == 0) self->writeError_ = errno;
-  return -1;
+bool GifAnimation::Write(const void* data, size_t size) {
+  if (writeError_ != 0) return false;
+  if (std::fwrite(data, 1, size, out_) == size) return true;
+  writeError_ = errno != 0 ? errno : EIO;
+  return false;
 }
 
 bool GifAnimation::Begin(std::FILE* out, int width, int height, const uint8_t* palette,
@@ -90,74 +320,247 @@ bool GifAnimation::Begin(std::FILE* out, int width, int height, const uint8_t* p
   width_ = width;
   height_ = height;
   scale_ = scale;
-  std::memcpy(palette_, palette, kPaletteBytes);
-  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-  shown_.assign(pixels, 0);
-  marked_.assign(pixels, 0);
-  scaled_.assign(pixels * static_cast<size_t>(scale.width * scale.height), 0);
-
-  CGIF_Config config = {};
-  config.pGlobalPalette = palette_;
-  config.attrFlags = animated ? CGIF_ATTR_IS_ANIMATED : 0;
-  config.width = static_cast<uint16_t>(width * scale.width);
-  config.height = static_cast<uint16_t>(height * scale.height);
-  config.numGlobalPaletteEntries = kPaletteColours;
-  config.numLoops = CGIF_INFINITE_LOOP;
-  config.pWriteFn = WriteChunk;
-  config.pContext = this;
-  gif_ = cgif_newgif(&config);
-  return gif_ != nullptr;
+  animated_ = animated;
+  for (int i = 0; i < kPaletteColours; ++i) beginRgb_[i] = PackedRgb(palette + 3 * i);
+  shown_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  return true;
 }
 
 bool GifAnimation::AddFrame(const uint8_t* pixels, const uint8_t* palette,
                             uint16_t delayHundredths) {
-  CGIF_FrameConfig frame = {};
-  std::memcpy(framePalette_, palette, kPaletteBytes);
-  if (std::memcmp(framePalette_, palette_, kPaletteBytes) != 0) {
-    frame.attrFlags = CGIF_FRAME_ATTR_USE_LOCAL_TABLE;
-    frame.pLocalPalette = framePalette_;
-    frame.numLocalPaletteEntries = kPaletteColours;
-  }
-
-  // The tunnel's dots change pixels all over the screen, so the changed rectangle is nearly
-  // the whole frame; what keeps the file small is sending the unchanged pixels inside it as
-  // one transparent index. cgif cannot pick one itself when all 256 colours are in the table.
-  uint8_t transparent = 0;
-  const size_t count = shown_.size();
-  bool useTransparency = frames_ > 0 && UnusedIndex(pixels, count, transparent);
-  for (size_t i = 0; i < count; ++i) {
-    bool same = useTransparency &&
-                std::memcmp(framePalette_ + 3 * pixels[i], shownPalette_ + 3 * shown_[i], 3) == 0;
-    marked_[i] = same ? transparent : pixels[i];
-  }
-  if (useTransparency) {
-    frame.attrFlags |= CGIF_FRAME_ATTR_HAS_SET_TRANS;
-    frame.transIndex = transparent;
-  }
-  std::memcpy(shown_.data(), pixels, count);
-  std::memcpy(shownPalette_, framePalette_, kPaletteBytes);
-
-  const int fileWidth = width_ * scale_.width;
-  for (int y = 0; y < height_; ++y) {
-    uint8_t* first = scaled_.data() + static_cast<size_t>(y * scale_.height * fileWidth);
-    WidenRow(marked_.data() + y * width_, width_, scale_.width, first);
-    for (int repeat = 1; repeat < scale_.height; ++repeat)
-      std::memcpy(first + repeat * fileWidth, first, static_cast<size_t>(fileWidth));
-  }
-  frame.pImageData = scaled_.data();
+  HeldFrame frame;
+  for (int i = 0; i < kPaletteColours; ++i) frame.rgbOf[i] = PackedRgb(palette + 3 * i);
   frame.delay = delayHundredths;
-  frame.genFlags = CGIF_FRAME_GEN_USE_DIFF_WINDOW;
-  if (cgif_addframe(gif_, &frame) != CGIF_OK) {
+  ++frames_;
+  if (headerWritten_) {
+    if (WriteFrame(pixels, frame.rgbOf, delayHundredths)) return true;
     errno = writeError_;
     return false;
   }
-  ++frames_;
-  return true;
+  frame.pixels.assign(pixels, pixels + shown_.size());
+  held_.push_back(std::move(frame));
+  if (held_.size() * shown_.size() < kHeldPixels) return true;
+  if (WriteHeld(false)) return true;
+  errno = writeError_;
+  return false;
 }
 
 bool GifAnimation::Finish() {
-  int result = cgif_close(gif_);
-  gif_ = nullptr;
-  errno = writeError_;
-  return result == CGIF_OK && std::ferror(out_) == 0;
+  static constexpr uint8_t kTrailer = 0x3B;
+  if (!WriteHeld(true) || !Write(&kTrailer, 1)) {
+    errno = writeError_;
+    return false;
+  }
+  if (std::fflush(out_) != 0 || std::ferror(out_) != 0) return false;
+  return true;
+}
+
+// The table lists the colours by the number of held frames that change pixels to them, so
+// that a colour most frames draw has a low index and a frame's highest index, which sets its
+// code size, stays low; the rest of Begin's palette follows for the frames still to come, if
+// any.
+bool GifAnimation::WriteHeld(bool allHeld) {
+  if (headerWritten_) return true;
+  struct Use {
+    uint32_t rgb;
+    size_t frames = 0;
+    size_t pixels = 0;
+  };
+  std::vector<Use> uses;
+  auto useOf = [&uses](uint32_t rgb) -> Use& {
+    for (Use& use : uses)
+      if (use.rgb == rgb) return use;
+    return uses.emplace_back(Use{rgb});
+  };
+  std::vector<uint32_t> before(shown_.size(), 0);
+  for (size_t f = 0; f < held_.size(); ++f) {
+    const HeldFrame& frame = held_[f];
+    size_t changed[kPaletteColours] = {};
+    for (size_t i = 0; i < before.size(); ++i) {
+      const uint32_t rgb = frame.rgbOf[frame.pixels[i]];
+      if (f == 0 || rgb != before[i]) ++changed[frame.pixels[i]];
+      before[i] = rgb;
+    }
+    std::vector<uint32_t> drawn;
+    for (int index = 0; index < kPaletteColours; ++index) {
+      if (changed[index] == 0) continue;
+      Use& use = useOf(frame.rgbOf[index]);
+      use.pixels += changed[index];
+      if (std::find(drawn.begin(), drawn.end(), use.rgb) == drawn.end()) {
+        drawn.push_back(use.rgb);
+        ++use.frames;
+      }
+    }
+  }
+  std::stable_sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
+    return a.frames != b.frames ? a.frames > b.frames : a.pixels > b.pixels;
+  });
+  colours_.clear();
+  for (const Use& use : uses)
+    if (colours_.size() < kPaletteColours) colours_.push_back(use.rgb);
+  // With every frame held, the colours they use are all the table needs.
+  for (int i = 0; i < kPaletteColours && !allHeld; ++i) {
+    if (colours_.size() < kPaletteColours &&
+        std::find(colours_.begin(), colours_.end(), beginRgb_[i]) == colours_.end())
+      colours_.push_back(beginRgb_[i]);
+  }
+  const int entries = TableEntries(static_cast<int>(colours_.size()));
+
+  std::vector<uint8_t> header = {'G', 'I', 'F', '8', '9', 'a'};
+  AppendLittle16(header, width_ * scale_.width);
+  AppendLittle16(header, height_ * scale_.height);
+  header.push_back(static_cast<uint8_t>(0xF0 | SizeField(entries)));  // table, 8-bit colour
+  header.push_back(0);                                                // background
+  header.push_back(0);                                                // square pixels
+  AppendTable(header, colours_, entries);
+  if (animated_) {
+    static constexpr uint8_t kLoopForEver[] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
+                                               'E',  '2',  '.', '0', 3,   1,   0,   0,   0};
+    header.insert(header.end(), std::begin(kLoopForEver), std::end(kLoopForEver));
+  }
+  headerWritten_ = true;
+  if (!Write(header.data(), header.size())) return false;
+  for (const HeldFrame& frame : held_)
+    if (!WriteFrame(frame.pixels.data(), frame.rgbOf, frame.delay)) return false;
+  held_.clear();
+  held_.shrink_to_fit();
+  return true;
+}
+
+bool GifAnimation::WriteFrame(const uint8_t* pixels, const uint32_t* rgbOf,
+                              uint16_t delayHundredths) {
+  const bool first = written_ == 0;
+  // Which pixels changed colour, and the rectangle around them; all of the first frame.
+  changed_.resize(shown_.size());
+  uint8_t* changed = changed_.data();
+  const uint32_t* shown = shown_.data();
+  for (size_t at = 0; at < shown_.size(); ++at)
+    changed[at] = first || rgbOf[pixels[at]] != shown[at];
+  int left = 0, top = 0, right = width_, bottom = height_;
+  if (!first) {
+    left = width_, top = height_, right = 0, bottom = 0;
+    for (int y = 0; y < height_; ++y) {
+      const uint8_t* row = changed + static_cast<size_t>(y) * static_cast<size_t>(width_);
+      int x = 0;
+      while (x < width_ && row[x] == 0) ++x;
+      if (x == width_) continue;
+      int end = width_;
+      while (row[end - 1] == 0) --end;
+      left = std::min(left, x), right = std::max(right, end);
+      top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    }
+    // A frame like the one before still needs an image: one unchanged pixel.
+    if (right == 0) left = 0, top = 0, right = 1, bottom = 1;
+  }
+  auto eachPixel = [&](auto&& visit) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) visit(static_cast<size_t>(y * width_ + x));
+  };
+
+  // The file's table when it has every colour drawn, else one of the frame's own.
+  std::vector<uint32_t> local;
+  const std::vector<uint32_t>* table = &colours_;
+  int fileIndex[kPaletteColours];  // each palette entry's index in the table, -1 for none
+  auto mapPalette = [&] {
+    for (int i = 0; i < kPaletteColours; ++i) {
+      const auto found = std::find(table->begin(), table->end(), rgbOf[i]);
+      fileIndex[i] = found == table->end() ? -1 : static_cast<int>(found - table->begin());
+    }
+  };
+  mapPalette();
+  bool missing = false;
+  eachPixel([&](size_t at) { missing |= fileIndex[pixels[at]] < 0 && changed[at]; });
+  if (missing) {
+    // Every colour of the rectangle, the changed pixels' most used first: with one palette a
+    // frame has at most 256, so the table holds them all, and an unchanged pixel can still be
+    // sent as its colour should no index be free for transparency.
+    size_t uses[kPaletteColours] = {};
+    bool present[kPaletteColours] = {};
+    eachPixel([&](size_t at) {
+      uses[pixels[at]] += changed[at];
+      present[pixels[at]] = true;
+    });
+    std::vector<int> order;
+    for (int i = 0; i < kPaletteColours; ++i)
+      if (present[i]) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&uses](int a, int b) { return uses[a] > uses[b]; });
+    for (int i : order)
+      if (std::find(local.begin(), local.end(), rgbOf[i]) == local.end()) local.push_back(rgbOf[i]);
+    table = &local;
+    mapPalette();
+  }
+
+  // The transparent index is the lowest one no changed pixel needs, so that the codes stay as
+  // short as the frame's colours allow.
+  bool used[kPaletteColours] = {};
+  int highest = 0;
+  eachPixel([&](size_t at) {
+    if (!changed[at]) return;
+    const int index = fileIndex[pixels[at]];
+    used[index] = true;
+    highest = std::max(highest, index);
+  });
+  int transparent = -1;
+  for (int i = 0; i < kPaletteColours && !first && transparent < 0; ++i)
+    if (!used[i]) transparent = i;
+  highest = std::max(highest, transparent);
+  int minCodeSize = 2;
+  while ((1 << minCodeSize) <= highest) ++minCodeSize;
+
+  // The rectangle at the file's scale. An unchanged pixel may go as its colour or as the
+  // transparent index, marked keepable; as the transparent index alone when its colour's index
+  // is past the frame's codes.
+  const int rectWidth = (right - left) * scale_.width;
+  const int rectHeight = (bottom - top) * scale_.height;
+  const size_t rectPixels = static_cast<size_t>(rectWidth) * static_cast<size_t>(rectHeight);
+  indices_.resize(rectPixels);
+  keepable_.resize(rectPixels);
+  for (int y = top; y < bottom; ++y) {
+    const size_t rowStart = static_cast<size_t>((y - top) * scale_.height) * rectWidth;
+    uint8_t* row = indices_.data() + rowStart;
+    uint8_t* keepRow = keepable_.data() + rowStart;
+    for (int x = left; x < right; ++x) {
+      const size_t at = static_cast<size_t>(y * width_ + x);
+      int index = fileIndex[pixels[at]];
+      bool keepable = false;
+      if (!changed[at]) {
+        keepable = index >= 0 && index < (1 << minCodeSize);
+        if (!keepable) index = transparent;
+      }
+      const size_t offset = static_cast<size_t>((x - left) * scale_.width);
+      for (int i = 0; i < scale_.width; ++i) {
+        row[offset + i] = static_cast<uint8_t>(index);
+        keepRow[offset + i] = keepable;
+      }
+    }
+    for (int repeat = 1; repeat < scale_.height; ++repeat) {
+      std::memcpy(row + repeat * rectWidth, row, static_cast<size_t>(rectWidth));
+      std::memcpy(keepRow + repeat * rectWidth, keepRow, static_cast<size_t>(rectWidth));
+    }
+  }
+  for (size_t i = 0; i < shown_.size(); ++i) shown_[i] = rgbOf[pixels[i]];
+
+  std::vector<uint8_t> image = {0x21, 0xF9, 4};  // the frame's delay, kept in place after it
+  image.push_back(static_cast<uint8_t>(1 << 2 | (transparent >= 0 ? 1 : 0)));
+  AppendLittle16(image, delayHundredths);
+  image.push_back(static_cast<uint8_t>(transparent >= 0 ? transparent : 0));
+  image.push_back(0);
+  image.push_back(0x2C);
+  AppendLittle16(image, left * scale_.width);
+  AppendLittle16(image, top * scale_.height);
+  AppendLittle16(image, rectWidth);
+  AppendLittle16(image, rectHeight);
+  if (table == &local) {
+    const int entries = TableEntries(std::max(highest + 1, static_cast<int>(local.size())));
+    image.push_back(static_cast<uint8_t>(0x80 | SizeField(entries)));
+    AppendTable(image, local, entries);
+  } else {
+    image.push_back(0);
+  }
+  LzwWriter lzw(minCodeSize, lzwTable_, image);
+  lzw.Encode(indices_.data(), keepable_.data(), rectPixels, transparent);
+  lzw.Finish();
+  ++written_;
+  return Write(image.data(), image.size());
 }

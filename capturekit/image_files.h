@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <vector>
 
-struct st_gif;  // libcgif's CGIF
-
 // How many pixels of the file one screen pixel becomes. The screen was shown 4:3, so its
 // pixels were 1.2 times as tall as wide: 5 x 6 is the smallest scale that keeps them whole.
 struct ImageScale {
@@ -39,9 +37,14 @@ bool WriteRawFrame(std::FILE* out, const IndexedPicture& picture);
 // One picture as an 8-bit palette PNG, each pixel a scale.width x scale.height block.
 bool WritePngFrame(std::FILE* out, const IndexedPicture& picture, ImageScale scale);
 
-// An animated GIF, looping for ever, one AddFrame a picture. Frames after the first store only
-// the rectangle that changed, with the pixels in it that did not change left transparent.
-// The palette handed to Begin is the file's; a frame whose palette differs carries its own.
+// An animated GIF, looping for ever, one AddFrame a picture, written by our own encoder for the
+// smallest file that shows exactly the same frames. Colours that several palette entries share
+// become one entry, the colours most frames draw get the lowest indices (so that codes start
+// short), and a frame after the first stores only the rectangle that changed. Inside it a pixel
+// that did not change may be sent either as its colour or as the transparent index, both
+// showing the same; the coder picks, pixel by pixel, whichever makes the longer strings of its
+// code table. The first frames, up to 16 MB of pixels, are held until their colours have
+// decided the file's table; from then on each frame is written as it comes.
 class GifAnimation {
  public:
   GifAnimation() = default;
@@ -49,10 +52,13 @@ class GifAnimation {
   GifAnimation& operator=(const GifAnimation&) = delete;
   ~GifAnimation();
 
-  // Every frame is width x height pixels before scaling.
+  // Every frame is width x height pixels before scaling. palette is the screen's at the start;
+  // the file's colour table is made from the first frames' colours and, for the frames after
+  // them, the rest of this palette.
   bool Begin(std::FILE* out, int width, int height, const uint8_t* palette, ImageScale scale,
              bool animated);
-  // Shows the frame for delayHundredths before the next one.
+  // Shows the frame for delayHundredths before the next one. A frame with a colour the file's
+  // table lacks carries a table of its own.
   bool AddFrame(const uint8_t* pixels, const uint8_t* palette, uint16_t delayHundredths);
   // Ends the file; at least one frame must have been added.
   bool Finish();
@@ -60,19 +66,36 @@ class GifAnimation {
   int Frames() const { return frames_; }
 
  private:
-  st_gif* gif_ = nullptr;
+  // A frame waiting for the header, whose colour table the first frames decide.
+  struct HeldFrame {
+    std::vector<uint8_t> pixels;
+    uint32_t rgbOf[kPaletteColours];  // each index's colour as 0xRRGGBB
+    uint16_t delay;
+  };
+  // Up to this many screen pixels of frames are held (16 MB; 262 frames of 320 x 200).
+  static constexpr size_t kHeldPixels = size_t{16} << 20;
+
+  bool Write(const void* data, size_t size);
+  // The header from the held frames, then the frames; true at once once written. allHeld:
+  // no frame is to follow.
+  bool WriteHeld(bool allHeld);
+  bool WriteFrame(const uint8_t* pixels, const uint32_t* rgbOf, uint16_t delayHundredths);
+
   std::FILE* out_ = nullptr;
   int width_ = 0;
   int height_ = 0;
   ImageScale scale_;
-  uint8_t palette_[kPaletteBytes] = {};  // the file's
-  uint8_t framePalette_[kPaletteBytes] = {};
-  uint8_t shownPalette_[kPaletteBytes] = {};  // the previous frame's colours and pixels
-  std::vector<uint8_t> shown_;
-  std::vector<uint8_t> marked_;  // this frame, unchanged pixels set to the transparent index
-  std::vector<uint8_t> scaled_;
-  int frames_ = 0;
-  int writeError_ = 0;  // errno of the first write that failed, which the library does not keep
-
-  static int WriteChunk(void* context, const uint8_t* data, size_t size);
+  bool animated_ = false;
+  uint32_t beginRgb_[kPaletteColours] = {};  // Begin's palette as 0xRRGGBB
+  std::vector<uint32_t> colours_;            // the file's colour table
+  bool headerWritten_ = false;
+  std::vector<HeldFrame> held_;
+  std::vector<uint32_t> shown_;     // the colour of each pixel as the file shows it so far
+  std::vector<uint8_t> changed_;    // 1 where this frame's pixel differs from it
+  std::vector<uint8_t> indices_;    // this frame's rectangle, scaled, as file indices
+  std::vector<uint8_t> keepable_;   // 1 where that pixel did not change and may go transparent
+  std::vector<uint16_t> lzwTable_;  // the coder's code table, kept from frame to frame
+  int frames_ = 0;                  // added
+  int written_ = 0;                 // in the file
+  int writeError_ = 0;              // errno of the first write that failed
 };

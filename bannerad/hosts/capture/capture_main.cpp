@@ -14,6 +14,7 @@
 #include "ansi/ansi_writer.h"
 #include "bannerad.h"
 #include "boardfile/banner_board_file.h"
+#include "capture_video.h"
 #include "capturekit/arguments.h"
 #include "capturekit/image_files.h"
 #include "capturekit/output_files.h"
@@ -63,6 +64,8 @@ constexpr const char* kUsage =
     "                    cells at the VGA's blink rate\n"
     "  --scale WxH       each pixel becomes W x H pixels of the PNG and GIF, 1..10 each\n"
     "                    (default 1x1; 3x4 gives the proportions of a 4:3 monitor)\n"
+    "  --video FILE      the whole run as the VGA showed it, 9 x 16 pixels a cell, at\n"
+    "                    35.043 frames a second: FILE.mp4 is H.264, FILE.webm VP9\n"
     "  --board FILE      the board file whose [bannerad] texts to show (default: the\n"
     "                    built-in board); a fault in it ends the run before anything is\n"
     "                    written, with its line FILE:LINE:COLUMN: what is wrong\n"
@@ -78,7 +81,7 @@ struct Options {
   std::optional<std::string> password;  // as given by --password
   uint32_t bitsPerSecond = 0;           // 0: the recording is not paced
   ImageScale scale;
-  std::string cellsPath, ansPath, castPath, pngPath, gifPath;
+  std::string cellsPath, ansPath, castPath, pngPath, gifPath, videoPath;
   std::string boardPath;  // empty for the built-in board
 };
 
@@ -133,11 +136,19 @@ OptionParser::Result ParseArguments(int argc, char** argv, Options& o, ArgumentP
   parser.AddFileName("--png", o.pngPath, kLastWins);
   parser.AddFileName("--gif", o.gifPath, kLastWins);
   parser.AddFileName("--board", o.boardPath, kLastWins);
+  parser.Add(
+      "--video",
+      [&o](const std::string& value) {
+        if (!VideoKindFor(value)) return Quoted(value) + " is not a .mp4 or .webm file name";
+        o.videoPath = value;
+        return std::string();
+      },
+      kLastWins);
   const OptionParser::Result result = parser.Parse(argc, argv, problem);
   if (result != OptionParser::Result::kRun) return result;
   if (o.cellsPath.empty() && o.ansPath.empty() && o.castPath.empty() && o.pngPath.empty() &&
-      o.gifPath.empty()) {
-    problem = {"--cells/--ans/--cast/--png/--gif",
+      o.gifPath.empty() && o.videoPath.empty()) {
+    problem = {"--cells/--ans/--cast/--png/--gif/--video",
                "nothing to write: give at least one (see --help)"};
     return OptionParser::Result::kBad;
   }
@@ -196,12 +207,19 @@ int main(int argc, char** argv) {
   std::FILE* castFile = nullptr;
   std::FILE* pngFile = nullptr;
   std::FILE* gifFile = nullptr;
+  std::FILE* videoFile = nullptr;
   if (!outputs.OpenWanted({{"--cells", o.cellsPath, cellsFile},
                            {"--ans", o.ansPath, ansFile},
                            {"--cast", o.castPath, castFile},
                            {"--png", o.pngPath, pngFile},
-                           {"--gif", o.gifPath, gifFile}}))
+                           {"--gif", o.gifPath, gifFile},
+                           {"--video", o.videoPath, videoFile}}))
     return ReportProblem(kProgram, outputs.Failure());
+  BannerVideo video;
+  if (videoFile != nullptr &&
+      !video.Begin(videoFile, *VideoKindFor(o.videoPath), o.screen.width, o.screen.height))
+    return ReportProblem(kProgram, VideoFailure(video.Writer(), outputs, videoFile, o.videoPath));
+  bool videoWritten = true;
 
   HeadlessHost host(o.screen, static_cast<uint32_t>(o.breakAfter));
   AnsiWriter writer(o.screen.width, o.screen.height, Charset::kUtf8);
@@ -258,6 +276,8 @@ int main(int argc, char** argv) {
       !(timeline.Finish(host.NowMs() + (ProgramEnded() ? kEndedScreenHoldMs : 0)) && gif.Finish()))
     gifError = errno ? errno : EIO;
   if (gifError != 0) return ReportProblem(kProgram, outputs.Fail(gifFile, gifError));
+  if (videoFile != nullptr && !(videoWritten && video.Finish(host.NowMs())))
+    return ReportProblem(kProgram, VideoFailure(video.Writer(), outputs, videoFile, o.videoPath));
 
   const SauceInfo sauce{{board.board->name.text, board.board->name.length},
                         board.ansAuthor,

@@ -1,7 +1,7 @@
 // tunnelad-capture: runs the tunnel ad's start-up and frame loop on the headless host, with a
 // virtual clock and keys from a script, and writes what the screen showed to files: the raw
-// frame buffer, a PNG of the last frame, an animated GIF of every pass. The same arguments
-// always give the same files, so people share them and the tests compare them.
+// frame buffer, a PNG of the last frame, an animated GIF or a video of every pass. The same
+// arguments always give the same files, so people share them and the tests compare them.
 //
 // Passes are counted from 1. The keys of pass P go into the keyboard buffer just before pass
 // P polls it, in the order the list gives them. Files are written to hidden temporary names
@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <numeric>
 #include <string>
 
 #include "boardfile/tunnel_board_file.h"
@@ -19,7 +20,9 @@
 #include "capturekit/image_files.h"
 #include "capturekit/output_files.h"
 #include "capturekit/tick_clock.h"
+#include "capturekit/video_files.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/window/window_pacing.h"
 #include "tunnelad.h"
 
 namespace {
@@ -40,15 +43,26 @@ IndexedPicture Screen(const uint8_t* palette) {
 
 TunnelAd gAd;
 
+// A pass is three refreshes of the VGA's 70.086 Hz, so the video has 70086 frames every 3000
+// seconds: 11681 / 500, exactly.
+constexpr uint64_t kPassSeconds = 3 * 1000;  // that kRefreshesPerKilosecond passes take
+constexpr uint64_t kRateDivisor = std::gcd(kRefreshesPerKilosecond, kPassSeconds);
+constexpr FrameRate kPassRate = {static_cast<int>(kRefreshesPerKilosecond / kRateDivisor),
+                                 static_cast<int>(kPassSeconds / kRateDivisor)};
+static_assert(kPassRate.frames == 11681 && kPassRate.seconds == 500);
+constexpr ImageScale kVideoScale = {5, 6};
+
 int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   OutputFiles outputs;
   std::FILE* raw = nullptr;
   std::FILE* png = nullptr;
   std::FILE* gif = nullptr;
+  std::FILE* video = nullptr;
   // Opened before the run, so that an output that cannot be written fails at once.
   if (!outputs.OpenWanted({{"--raw", options.rawPath, raw},
                            {"--png", options.pngPath, png},
-                           {"--gif", options.gifPath, gif}}))
+                           {"--gif", options.gifPath, gif},
+                           {"--video", options.videoPath, video}}))
     return ReportProblem(kProgram, outputs.Failure());
   auto failed = [&outputs](std::FILE* stream) {
     return ReportProblem(kProgram, outputs.Fail(stream, errno));
@@ -61,12 +75,21 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
                          kExitNoDisplay);
   const uint64_t loopStart = host.Retraces();
 
-  // Declared after the outputs, so an abandoned GIF is closed while its file is still open.
+  // Declared after the outputs, so an abandoned GIF or video is closed while its file is
+  // still open.
   GifAnimation animation;
   if (gif != nullptr &&
       !animation.Begin(gif, kScreenWidth, kScreenHeight, WidenedPalette().data(), options.scale,
                        /*animated=*/options.passes > 1))
     return failed(gif);
+  VideoWriter movie;
+  auto videoFailed = [&]() {
+    return ReportProblem(kProgram, VideoFailure(movie, outputs, video, options.videoPath));
+  };
+  if (video != nullptr &&
+      !movie.Begin(video, *VideoKindFor(options.videoPath), kScreenWidth, kScreenHeight,
+                   options.scaleGiven ? options.scale : kVideoScale, kPassRate))
+    return videoFailed();
 
   // Each frame lasts until the next pass ends, in whole hundredths of the virtual clock, so
   // the delays add up to the run's real length instead of drifting from it.
@@ -91,18 +114,24 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
                               static_cast<uint16_t>(clock.TakeHundredths())))
         return failed(gif);
     }
+    if (video != nullptr && !movie.AddFrame(ScreenPixels(), WidenedPalette().data()))
+      return videoFailed();
     progress.Update(pass, gif != nullptr ? static_cast<uint64_t>(std::ftell(gif)) : 0);
   }
 
   const Palette8 widened = WidenedPalette();
-  // With no pass run (--passes 0, or Esc at pass 1) the GIF still shows the screen.
+  // With no pass run (--passes 0, or Esc at pass 1) the GIF and the video still show the
+  // screen.
   if (gif != nullptr && animation.Frames() == 0 &&
       !animation.AddFrame(ScreenPixels(), widened.data(), 0))
     return failed(gif);
+  if (video != nullptr && movie.Frames() == 0 && !movie.AddFrame(ScreenPixels(), widened.data()))
+    return videoFailed();
   if (raw != nullptr && !WriteRawFrame(raw, Screen(ScreenPalette()))) return failed(raw);
   if (png != nullptr && !WritePngFrame(png, Screen(widened.data()), options.scale))
     return failed(png);
   if (gif != nullptr && !animation.Finish()) return failed(gif);
+  if (video != nullptr && !movie.Finish()) return videoFailed();
   if (!outputs.Commit()) return ReportProblem(kProgram, outputs.Failure());
   return kExitOk;
 }

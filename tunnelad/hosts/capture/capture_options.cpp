@@ -4,12 +4,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "capturekit/video_files.h"
+
 namespace {
 
 constexpr uint32_t kMaxPasses = 1000000;  // about twelve hours of the ad
 
 constexpr const char* kUsage =
-    "usage: tunnelad-capture [options] (--raw FILE | --png FILE | --gif FILE)...\n"
+    "usage: tunnelad-capture [options] (--raw FILE | --png FILE | --gif FILE | --video FILE)...\n"
     "Runs the tunnel ad without a screen and writes what it showed.\n"
     "\n"
     "  --passes N            passes of the frame loop to run, 0..1000000 (default 230,\n"
@@ -23,8 +25,12 @@ constexpr const char* kUsage =
     "                        palette (red, green, blue of entries 0..255, 6-bit values)\n"
     "  --png FILE            the last frame as a palette PNG\n"
     "  --gif FILE            the whole run as a looping GIF, one frame a pass, in real time\n"
-    "  --scale WxH           each pixel becomes W x H pixels of the PNG and GIF, 1..10 each\n"
-    "                        (default 1x1; 5x6 gives the 4:3 picture the ad showed)\n"
+    "  --video FILE          the whole run as a video, one frame a pass at the VGA's\n"
+    "                        70.086/3 frames a second: FILE.mp4 is H.264, FILE.webm VP9\n"
+    "                        (--scale 5x6 unless --scale is given)\n"
+    "  --scale WxH           each pixel becomes W x H pixels of the PNG, GIF and video,\n"
+    "                        1..10 each (default 1x1; 5x6 gives the 4:3 picture the ad\n"
+    "                        showed)\n"
     "  --font FILE           the text's 8 x 8 font from FILE: 2048 bytes, 8 a glyph for\n"
     "                        codes 0..255, bit 7 leftmost (a font dumped from a VGA BIOS);\n"
     "                        the built-in font by default\n"
@@ -72,6 +78,7 @@ OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv, Capt
     return std::string();
   });
   parser.Add("--scale", [&options](const std::string& value) {
+    options.scaleGiven = true;
     const std::optional<WxH> scale = ParseWxH(value, 1, kMaxScale);
     if (!scale) return NotAWxH(value, 1, kMaxScale);
     options.scale = {static_cast<int>(scale->width), static_cast<int>(scale->height)};
@@ -81,6 +88,11 @@ OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv, Capt
   parser.AddFileName("--raw", options.rawPath);
   parser.AddFileName("--png", options.pngPath);
   parser.AddFileName("--gif", options.gifPath);
+  parser.Add("--video", [&options](const std::string& value) {
+    if (!VideoKindFor(value)) return Quoted(value) + " is not a .mp4 or .webm file name";
+    options.videoPath = value;
+    return std::string();
+  });
   parser.AddFileName("--board", options.boardPath);
 
   const OptionParser::Result result = parser.Parse(argc, argv, problem);
@@ -90,8 +102,9 @@ OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv, Capt
     problem.argument = "--keys";
     return OptionParser::Result::kBad;
   }
-  if (options.rawPath.empty() && options.pngPath.empty() && options.gifPath.empty()) {
-    problem = {"--raw/--png/--gif", "nothing to write: give at least one (see --help)"};
+  if (options.rawPath.empty() && options.pngPath.empty() && options.gifPath.empty() &&
+      options.videoPath.empty()) {
+    problem = {"--raw/--png/--gif/--video", "nothing to write: give at least one (see --help)"};
     return OptionParser::Result::kBad;
   }
   return OptionParser::Result::kRun;

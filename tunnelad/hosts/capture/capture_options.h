@@ -1,5 +1,6 @@
 // The command line of tunnelad-capture: what to run (passes, the clock at start, the keys) and
-// what to write (raw, PNG, GIF at a scale), read with the capture toolkit's option parser.
+// what to write (raw, PNG, GIF and video at a scale), read with the capture toolkit's option
+// parser.
 #pragma once
 
 #include <array>
@@ -20,7 +21,8 @@ struct CaptureOptions {
   uint32_t startHundredths = kNoon;
   std::vector<ScriptedKey> keys;  // in the order they are pushed
   ImageScale scale;
-  std::string rawPath, pngPath, gifPath;
+  bool scaleGiven = false;  // a video without --scale is 5 x 6, the picture the ad showed
+  std::string rawPath, pngPath, gifPath, videoPath;
   // --font: another 8 x 8 font for the screen's text, 256 glyphs of 8 rows.
   std::optional<std::array<uint8_t[8], 256>> font;
   std::string boardPath;  // empty for the built-in board

@@ -1,8 +1,8 @@
 // Drives tunnelad-capture as its users do: runs the built program with arguments, then checks
-// its exit status, its message and the files it leaves, decoding PNG and GIF back to pixels.
+// its exit status, its message and the files it leaves, decoding PNG, GIF and video back to
+// pixels.
 
 #include <fcntl.h>
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <spawn.h>
@@ -18,8 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "capturekit/video_files.h"
 #include "font.h"
+#include "gif_decode.h"
 #include "host.h"
+#include "temp_folder.h"
+#include "video_decode.h"
 
 extern char** environ;
 
@@ -77,14 +81,6 @@ std::set<std::string> Listing(const fs::path& dir) {
   return names;
 }
 
-// A picture as red, green, blue bytes, row by row.
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  Bytes rgb;
-  bool operator==(const RgbImage&) const = default;
-};
-
 // The raw file's frame as it looks, each pixel widened to scaleW x scaleH.
 RgbImage RawToRgb(const Bytes& raw, int scaleW = 1, int scaleH = 1) {
   RgbImage image{kScreenWidth * scaleW, kScreenHeight * scaleH, {}};
@@ -131,63 +127,8 @@ bool DecodePng(const fs::path& path, RgbImage& image, Bytes& indices) {
   return ok;
 }
 
-// An animated GIF, each frame composed onto the ones before it as a viewer shows it.
-struct GifMovie {
-  std::vector<RgbImage> frames;
-  std::vector<int> delays;  // hundredths
-  bool ok = false;
-};
-
-GifMovie DecodeGif(const fs::path& path) {
-  GifMovie movie;
-  int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-  if (gif == nullptr) return movie;
-  if (DGifSlurp(gif) == GIF_OK) {
-    movie.ok = true;
-    RgbImage canvas{gif->SWidth, gif->SHeight, Bytes(size_t(gif->SWidth) * gif->SHeight * 3, 0)};
-    for (int i = 0; i < gif->ImageCount; ++i) {
-      const SavedImage& frame = gif->SavedImages[i];
-      const GifImageDesc& desc = frame.ImageDesc;
-      GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
-      DGifSavedExtensionToGCB(gif, i, &gcb);
-      const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-      // Only "leave in place" keeps the composition simple, and it is all the writer uses.
-      if (map == nullptr || gcb.DisposalMode > DISPOSE_DO_NOT ||
-          desc.Left + desc.Width > canvas.width || desc.Top + desc.Height > canvas.height) {
-        movie.ok = false;
-        break;
-      }
-      for (int y = 0; y < desc.Height; ++y) {
-        for (int x = 0; x < desc.Width; ++x) {
-          int index = frame.RasterBits[y * desc.Width + x];
-          if (index == gcb.TransparentColor) continue;
-          const GifColorType& colour = map->Colors[index];
-          uint8_t* at = &canvas.rgb[3 * (size_t(desc.Top + y) * canvas.width + desc.Left + x)];
-          at[0] = colour.Red;
-          at[1] = colour.Green;
-          at[2] = colour.Blue;
-        }
-      }
-      movie.frames.push_back(canvas);
-      movie.delays.push_back(gcb.DelayTime);
-    }
-  }
-  DGifCloseFile(gif, &error);
-  return movie;
-}
-
-class CaptureCli : public ::testing::Test {
+class CaptureCli : public TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "capture-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string In(const std::string& name) const { return (dir_ / name).string(); }
-
   // The raw file of one run, which must succeed.
   Bytes Raw(std::vector<std::string> args) {
     fs::path out = dir_ / "frame.raw";
@@ -198,8 +139,6 @@ class CaptureCli : public ::testing::Test {
     fs::remove(out);
     return raw;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(CaptureCli, BadArgumentsExitTwoNameTheArgumentAndLeaveNoFile) {
@@ -239,7 +178,12 @@ TEST_F(CaptureCli, BadArgumentsExitTwoNameTheArgumentAndLeaveNoFile) {
       {{"--raw", raw, "--png="}, "--png"},
       {{"--raw", raw, "--font", In("missing.fnt")}, "--font"},
       {{"--raw", raw, "--font", In("short.fnt")}, "--font"},
+      {{"--video", In("out.avi")}, "--video"},
+      {{"--video", In("out.mp4.gif")}, "--video"},
+      {{"--video", In("missing/out.mp4")}, "--video"},
+      {{"--video", In("adir.webm")}, "--video"},
   };
+  fs::create_directory(dir_ / "adir.webm");
   std::ofstream(In("short.fnt"), std::ios::binary) << std::string(2047, '\x18');
   const std::set<std::string> before = Listing(dir_);
   for (const Case& c : cases) {
@@ -283,7 +227,7 @@ TEST_F(CaptureCli, HelpListsEveryOptionAndSucceeds) {
   Bytes text = ReadBytes(out);
   std::string usage(text.begin(), text.end());
   for (const char* option :
-       {"--passes", "--clock", "--keys", "--raw", "--png", "--gif", "--scale", "--font"})
+       {"--passes", "--clock", "--keys", "--raw", "--png", "--gif", "--video", "--scale", "--font"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
@@ -356,8 +300,12 @@ TEST_F(CaptureCli, GifHasAFramePerPassInRealTime) {
     EXPECT_EQ(total, (i + 1) * 300 / 70) << "frame " << i;
   }
   EXPECT_EQ(movie.frames.back(), RawToRgb(last));
-  EXPECT_EQ(movie.frames.front(), RawToRgb(Raw({"--passes", "1"})));
-  EXPECT_EQ(movie.frames[11], RawToRgb(Raw({"--passes", "12", "--keys", "12:Up"})));
+  // Every frame is the screen of its pass, pixel for pixel.
+  for (int pass = 1; pass < kPasses; ++pass) {
+    std::vector<std::string> args = {"--passes", std::to_string(pass)};
+    if (pass >= 12) args.insert(args.end(), {"--keys", "12:Up"});
+    EXPECT_TRUE(movie.frames[pass - 1] == RawToRgb(Raw(args))) << "frame " << pass - 1;
+  }
 }
 
 TEST_F(CaptureCli, GifKeepsTheScaleAndShowsTheStartWhenNoPassRuns) {
@@ -367,12 +315,89 @@ TEST_F(CaptureCli, GifKeepsTheScaleAndShowsTheStartWhenNoPassRuns) {
   ASSERT_TRUE(movie.ok);
   ASSERT_EQ(movie.frames.size(), 3u);
   EXPECT_EQ(movie.frames.back(), RawToRgb(raw, 5, 6));
+  EXPECT_TRUE(movie.frames[1] == RawToRgb(Raw({"--passes", "2"}), 5, 6));
 
   raw = Raw({"--passes", "0", "--gif", gif});
   movie = DecodeGif(gif);
   ASSERT_TRUE(movie.ok);
   ASSERT_EQ(movie.frames.size(), 1u);
   EXPECT_EQ(movie.frames[0], RawToRgb(raw));
+}
+
+// The largest difference between a decoded 4:2:0 frame and the raw frame's colours, at the
+// middle of each screen pixel's block (and a chroma sample wholly inside it), luma and chroma
+// apart.
+// What the codecs may change, of the 219 steps of luma and 224 of chroma. A dot of the
+// tunnel's middle blue stands some 50 steps of luma above the black around it, so a dot the
+// encoder smeared away fails at once.
+constexpr int kVideoLumaTolerance = 10;
+constexpr int kVideoChromaTolerance = 14;
+
+struct VideoError {
+  int luma = 0, chroma = 0;
+};
+VideoError CompareToRaw(const DecodedFrame& decoded, const Bytes& raw, int scaleW, int scaleH) {
+  const int width = kScreenWidth * scaleW;
+  VideoError worst;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const uint8_t index = raw[y * kScreenWidth + x];
+      uint8_t rgb[3];
+      for (int c = 0; c < 3; ++c) rgb[c] = Dac6To8(raw[kScreenPixels + 3 * index + c]);
+      const VideoWriter::Yuv want = VideoWriter::ToYuv(rgb);
+      const int cx = x * scaleW + scaleW / 2, cy = y * scaleH + scaleH / 2;
+      const int chroma = (cy / 2) * (width / 2) + cx / 2;
+      worst.luma = std::max(worst.luma, std::abs(decoded.y[cy * width + cx] - want.y));
+      worst.chroma = std::max({worst.chroma, std::abs(decoded.cb[chroma] - want.cb),
+                               std::abs(decoded.cr[chroma] - want.cr)});
+    }
+  }
+  return worst;
+}
+
+TEST_F(CaptureCli, VideoHasAFramePerPassAtTheVgaRateAndTheRawFramesDots) {
+  constexpr int kPasses = 30;
+  struct Case {
+    const char* name;
+    const char* codec;
+  } cases[] = {{"run.mp4", "h264"}, {"run.webm", "vp9"}};
+  const Bytes first = Raw({"--passes", "1"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string video = In(c.name);
+    const Bytes last = Raw({"--passes", std::to_string(kPasses), "--video", video});
+    const DecodedVideo decoded = DecodeVideo(video, {0, -1});
+    ASSERT_TRUE(decoded.ok) << decoded.problem;
+    EXPECT_EQ(decoded.codec, c.codec);
+    EXPECT_EQ(decoded.frames, kPasses);
+    // Three refreshes of 70.086 Hz a pass, exactly.
+    EXPECT_EQ(decoded.rateFrames, 11681);
+    EXPECT_EQ(decoded.rateSeconds, 500);
+    EXPECT_EQ(decoded.baseFrames, 11681);
+    EXPECT_EQ(decoded.baseSeconds, 500);
+    // 5 x 6 unless --scale says otherwise: the 4:3 picture, every pixel whole.
+    EXPECT_EQ(decoded.width, 1600);
+    EXPECT_EQ(decoded.height, 1200);
+    ASSERT_EQ(decoded.kept.size(), 2u);
+    for (const auto& [frame, raw] : {std::pair{decoded.kept[0], first}, {decoded.kept[1], last}}) {
+      SCOPED_TRACE("frame " + std::to_string(frame.index));
+      const VideoError error = CompareToRaw(frame, raw, 5, 6);
+      EXPECT_LE(error.luma, kVideoLumaTolerance);
+      EXPECT_LE(error.chroma, kVideoChromaTolerance);
+    }
+  }
+}
+
+TEST_F(CaptureCli, VideoTakesTheScaleAndShowsTheStartWhenNoPassRuns) {
+  const std::string video = In("start.mp4");
+  const Bytes raw = Raw({"--passes", "0", "--video", video, "--scale", "2x2"});
+  const DecodedVideo decoded = DecodeVideo(video, {-1});
+  ASSERT_TRUE(decoded.ok) << decoded.problem;
+  EXPECT_EQ(decoded.frames, 1);
+  EXPECT_EQ(decoded.width, 640);
+  EXPECT_EQ(decoded.height, 400);
+  ASSERT_EQ(decoded.kept.size(), 1u);
+  EXPECT_LE(CompareToRaw(decoded.kept[0], raw, 2, 2).luma, kVideoLumaTolerance);
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "capture_video.h"
+
+#include "render/text_render.h"
+
+namespace {
+
+// The text mode refreshes 70086 times in 1000 s; a frame every second refresh.
+constexpr uint64_t kFrames = 35043, kPerSeconds = 1000;
+constexpr FrameRate kRate = {static_cast<int>(kFrames), static_cast<int>(kPerSeconds)};
+constexpr uint64_t kFramesABlinkPhase = 16 / 2;
+
+}  // namespace
+
+bool BannerVideo::Begin(std::FILE* out, VideoKind kind, int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  cells_.assign(static_cast<size_t>(2 * columns * rows), 0);
+  pixels_.assign(static_cast<size_t>(TextPixelsWide(columns) * TextPixelsHigh(rows)), 0);
+  for (int i = 0; i < kTextColourCount; ++i)
+    for (int c = 0; c < 3; ++c) palette_[3 * i + c] = kTextColours[i][c];
+  return writer_.Begin(out, kind, TextPixelsWide(columns), TextPixelsHigh(rows), {1, 1}, kRate);
+}
+
+bool BannerVideo::SendFrame() {
+  const bool blinkShown = next_ / kFramesABlinkPhase % 2 == 0;
+  RenderTextScreen(cells_.data(), columns_, rows_, blinkShown, pixels_.data());
+  if (!writer_.AddFrame(pixels_.data(), palette_)) return false;
+  ++next_;
+  shownSent_ = true;
+  return true;
+}
+
+bool BannerVideo::SendUntil(uint64_t limitMs, bool through) {
+  // Frame k is at k / 35.043 s, compared in whole numbers: k * 1000 * 1000 against ms * 35043.
+  for (;;) {
+    const uint64_t frameAt = next_ * kPerSeconds * 1000, limit = limitMs * kFrames;
+    if (through ? frameAt > limit : frameAt >= limit) return true;
+    if (!SendFrame()) return false;
+  }
+}
+
+bool BannerVideo::Show(uint64_t nowMs, const uint8_t* cells) {
+  if (!SendUntil(nowMs, false)) return false;
+  cells_.assign(cells, cells + cells_.size());
+  shownSent_ = false;
+  return true;
+}
+
+bool BannerVideo::Finish(uint64_t endMs) {
+  return SendUntil(endMs, true) && (shownSent_ || SendFrame()) && writer_.Finish();
+}

@@ -1,0 +1,161 @@
+// The GIF writer: whatever it does to make the file small (merged colours, a table ordered by
+// use, short codes, unchanged pixels sent either way), the file must show exactly the frames
+// given, with their delays. The fixtures are the cases that take other roads through it.
+#include "capturekit/image_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gif_decode.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+struct Frame {
+  Bytes pixels;
+  Bytes palette;  // 768 bytes
+  uint16_t delay;
+};
+
+// What the frame looks like, each pixel scale.width x scale.height.
+RgbImage Shown(const Frame& frame, int width, int height, ImageScale scale) {
+  RgbImage image{width * scale.width, height * scale.height, {}};
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t index = frame.pixels[(y / scale.height) * width + x / scale.width];
+      image.rgb.insert(image.rgb.end(), frame.palette.begin() + 3 * index,
+                       frame.palette.begin() + 3 * index + 3);
+    }
+  }
+  return image;
+}
+
+// A palette of grey steps, entry i (i, i, i), with entries 200..255 all black like the VGA's
+// top entries, so that several indices share one colour.
+Bytes Greys() {
+  Bytes palette(kPaletteBytes);
+  for (int i = 0; i < kPaletteColours; ++i)
+    for (int c = 0; c < 3; ++c) palette[3 * i + c] = static_cast<uint8_t>(i < 200 ? i : 0);
+  return palette;
+}
+
+class GifAnimationTest : public TempFolderTest {
+ protected:
+  // Writes the frames and checks that the file shows each of them with its delay.
+  void ExpectShownExactly(const std::vector<Frame>& frames, int width, int height,
+                          ImageScale scale) {
+    const fs::path path = dir_ / "out.gif";
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    GifAnimation gif;
+    ASSERT_TRUE(gif.Begin(out, width, height, frames[0].palette.data(), scale, true));
+    for (const Frame& frame : frames)
+      ASSERT_TRUE(gif.AddFrame(frame.pixels.data(), frame.palette.data(), frame.delay));
+    EXPECT_EQ(gif.Frames(), static_cast<int>(frames.size()));
+    ASSERT_TRUE(gif.Finish());
+    ASSERT_EQ(std::fclose(out), 0);
+
+    const GifMovie movie = DecodeGif(path);
+    ASSERT_TRUE(movie.ok);
+    ASSERT_EQ(movie.frames.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+      SCOPED_TRACE("frame " + std::to_string(i));
+      EXPECT_EQ(movie.delays[i], frames[i].delay);
+      EXPECT_TRUE(movie.frames[i] == Shown(frames[i], width, height, scale));
+    }
+  }
+};
+
+TEST_F(GifAnimationTest, EveryKindOfFrameIsShownExactly) {
+  constexpr int kSide = 16;
+  const Bytes greys = Greys();
+  std::vector<Frame> frames;
+  auto add = [&](const Bytes& pixels, const Bytes& palette, uint16_t delay) {
+    frames.push_back({pixels, palette, delay});
+  };
+  // Black through index 0 and through 255, which show the same, and a few greys.
+  Bytes pixels(kSide * kSide, 0);
+  for (int i = 0; i < kSide * kSide; i += 3) pixels[i] = 255;
+  pixels[17] = 50;
+  pixels[100] = 199;
+  add(pixels, greys, 4);
+  // One dot moves, one index turns into another of the same colour: only the dot changed.
+  pixels[17] = 0;
+  pixels[18] = 50;
+  pixels[3] = 0;
+  add(pixels, greys, 5);
+  // Nothing changed at all.
+  add(pixels, greys, 4);
+  // A colour the file's table has not got (entry 7 made red): the frame carries its own.
+  Bytes reddened = greys;
+  reddened[3 * 7] = 255;
+  reddened[3 * 7 + 1] = reddened[3 * 7 + 2] = 0;
+  pixels[40] = 7;
+  pixels[41] = 120;
+  add(pixels, reddened, 4);
+  // Every one of 256 distinct colours at once, so no index is free to be transparent.
+  Bytes rainbow(kPaletteBytes);
+  for (int i = 0; i < kPaletteColours; ++i) {
+    rainbow[3 * i] = static_cast<uint8_t>(i);
+    rainbow[3 * i + 1] = static_cast<uint8_t>(255 - i);
+    rainbow[3 * i + 2] = 77;
+  }
+  Bytes all(kSide * kSide);
+  for (int i = 0; i < kSide * kSide; ++i) all[i] = static_cast<uint8_t>(i);
+  add(all, rainbow, 5);
+  // The same colours in another order, and back to the greys.
+  for (int i = 0; i < kSide * kSide; ++i) all[i] = static_cast<uint8_t>(255 - i);
+  add(all, rainbow, 4);
+  add(pixels, greys, 4);
+  // A long delay, as a still frame at the end has.
+  pixels[200] = 180;
+  add(pixels, greys, 65535);
+  for (ImageScale scale : {ImageScale{1, 1}, ImageScale{5, 6}, ImageScale{3, 1}}) {
+    SCOPED_TRACE(std::to_string(scale.width) + "x" + std::to_string(scale.height));
+    ExpectShownExactly(frames, kSide, kSide, scale);
+  }
+}
+
+TEST_F(GifAnimationTest, FramesAfterTheTableIsFixedAreShownExactly) {
+  // The first frames wait for the file's colour table until they hold 16 MB of pixels; these
+  // 1024 x 1024 frames pass that at the 17th, and colours first used after it come from the
+  // rest of the first palette or, for a new one, from a table of the frame's own.
+  constexpr int kSide = 1024;
+  const Bytes greys = Greys();
+  std::vector<Frame> frames;
+  Bytes pixels(kSide * kSide, 0);
+  for (int f = 0; f < 20; ++f) {
+    for (int dot = 0; dot < 64; ++dot)
+      pixels[(dot * 16411 + f * 977) % (kSide * kSide)] = static_cast<uint8_t>(1 + (dot + f) % 9);
+    frames.push_back({pixels, greys, 3});
+  }
+  frames[18].pixels[5000] = 150;
+  frames[19].pixels = frames[18].pixels;
+  frames[19].palette[3 * 9] = 250;  // 9 turns from grey to a yellow no table holds yet
+  frames[19].palette[3 * 9 + 1] = 250;
+  ExpectShownExactly(frames, kSide, kSide, {1, 1});
+}
+
+TEST(GifAnimation, AFullDiskIsReported) {
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  ASSERT_NE(full, nullptr);
+  const Bytes greys = Greys();
+  const Bytes pixels(64 * 64, 3);
+  GifAnimation gif;
+  ASSERT_TRUE(gif.Begin(full, 64, 64, greys.data(), {1, 1}, false));
+  ASSERT_TRUE(gif.AddFrame(pixels.data(), greys.data(), 0));
+  errno = 0;
+  EXPECT_FALSE(gif.Finish());
+  EXPECT_EQ(errno, ENOSPC);
+  std::fclose(full);
+}
+
+}  // namespace
