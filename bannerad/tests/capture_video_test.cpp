@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "capture_fixture.h"
 #include "capturekit/video_files.h"
 #include "render/text_render.h"
 #include "video_decode.h"
@@ -19,35 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CaptureVideo : public ::testing::Test {
- protected:
-  void SetUp() override {
-    unsetenv("BANNERAD_PASSWORD");
-    dir_ = fs::temp_directory_path() /
-           ("bannerad-video-test-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  int Run(const std::string& arguments) {
-    const std::string command =
-        std::string(BANNERAD_CAPTURE) + " " + arguments + " 2>" + Path("stderr");
-    const int status = std::system(command.c_str());
-    std::ifstream in(Path("stderr"));
-    errors_.assign(std::istreambuf_iterator<char>(in), {});
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
-  int FilesLeft() const {
-    int n = 0;
-    for (const auto& entry : fs::directory_iterator(dir_)) n += entry.path().filename() != "stderr";
-    return n;
-  }
-
-  fs::path dir_;
-  std::string errors_;
-};
+using CaptureVideo = CaptureTool;
 
 TEST_F(CaptureVideo, AFrameEveryOtherRefreshForTheWholeRunShowingTheLastScreen) {
   struct Case {

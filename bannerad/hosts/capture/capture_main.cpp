@@ -260,8 +260,9 @@ int main(int argc, char** argv) {
     if (gifError == 0 && !timeline.Show(ScreenCells(), nowMs)) gifError = errno ? errno : EIO;
   };
   if (castFile != nullptr) sendCast(CastHeader(o.screen.width, o.screen.height));
-  if (castFile != nullptr || gifFile != nullptr) {
+  if (castFile != nullptr || gifFile != nullptr || videoFile != nullptr) {
     host.OnShow([&](uint64_t nowMs) {
+      if (videoFile != nullptr && videoWritten) videoWritten = video.Show(nowMs, ScreenCells());
       if (castFile != nullptr) recordCast(nowMs);
       if (gifFile != nullptr) recordGif(nowMs);
     });
