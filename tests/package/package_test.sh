@@ -123,8 +123,8 @@ build() {
   [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "the package has no description"
   local depends library
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libsdl2-2.0-0 libx11-6 libpng16-16 libcgif0 libstdc++6 libc6; do
-    [[ "$depends" == *"$library "* || "$depends" == *"$library," || "$depends" == *"$library" ]] ||
+  for library in libsdl2-2.0-0 libx11-6 libpng16-16 libavcodec59 libavformat59 libtelnet2 libstdc++6 libc6; do
+    [[ "$depends" == *"$library "* || "$depends" == *"$library,"* || "$depends" == *"$library" ]] ||
       fail "the package does not depend on $library: $depends"
   done
   [[ "$depends" == *-dev* || "$depends" == *gtest* || "$depends" == *benchmark* ]] &&
