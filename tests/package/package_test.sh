@@ -165,6 +165,10 @@ fresh_tarball() {
 fresh() {
   [ "$(id -u)" = 0 ] || skip "installing the package in a fresh root needs root (chroot, mounts)"
   command -v unshare >/dev/null || skip "unshare (util-linux) is not installed"
+  # Inside a chroot (as in a throw-away root that tests this project) there is no mount
+  # namespace of one's own to make.
+  unshare --mount --propagation private true 2>/dev/null ||
+    skip "no private mount namespace here (unshare --mount)"
   local deb tar
   deb=$(ls "$dir"/*.deb 2>/dev/null)
   [ "$(wc -w <<<"$deb")" = 1 ] || { echo "FAIL: no one .deb in $dir (package_build makes it)" >&2; exit 1; }
