@@ -23,8 +23,9 @@ uint32_t PackedRgb(const uint8_t* colour) {
 
 // The GIF's LZW coding of one image, as every decoder reads it: codes of minCodeSize + 1 bits
 // growing to 12, a clear code first, packed least significant bit first in sub-blocks of up
-// to 255 bytes. A full table is kept in use (decoders then add no entries) for as long as it
-// codes as well as when it filled, and cleared after.
+// to 255 bytes. A full table is kept in use (decoders then add no entries) while it codes the
+// pixels ahead as well as a cleared one would: from the moment it fills, the next stretch of
+// pixels, a row of the screen, is coded both ways, and the coder goes on with the better.
 //
 // Where a pixel may also be sent as the transparent index, each code is the longest string of
 // the table that the pixels ahead can be sent as, either symbol at each such pixel; the search
@@ -41,40 +42,21 @@ class LzwWriter {
     Put(clearCode_);
   }
 
-  // count symbols; where keepable[i] is set, transparent may stand for symbols[i].
-  void Encode(const uint8_t* symbols, const uint8_t* keepable, size_t count, int transparent) {
+  // count symbols; where keepable[i] is set, transparent may stand for symbols[i]. rowPixels:
+  // the symbols of one screen row, all its copies at the file's scale.
+  void Encode(const uint8_t* symbols, const uint8_t* keepable, size_t count, int transparent,
+              size_t rowPixels) {
     symbols_ = symbols;
     keepable_ = keepable;
     count_ = count;
     transparent_ = transparent;
-    int waiting = -1;  // the last code sent, whose entry takes the next string's first symbol
-    for (size_t i = 0; i < count;) {
-      const Match match = Longest(i, waiting);
-      if (waiting >= 0) Insert(waiting, match.first, nextCode_++);
-      Put(match.code);
-      i += match.length;
-      waiting = match.code;
-      if (nextCode_ < kMaxCode) continue;
-      // A full table goes on being used while it codes as well as when it filled; once a
-      // stretch of kCheckPixels codes worse, a clear starts a table for what the picture has
-      // become.
-      waiting = -1;
-      if (!full_) {
-        full_ = true;
-        fullBits_ = bitsOut_;
-        continue;
-      }
-      fullPixels_ += match.length;
-      if (fullPixels_ < kCheckPixels) continue;
-      const uint64_t bits = bitsOut_ - fullBits_;
-      if (fullRate_ != 0 && bits * 1024 / fullPixels_ > fullRate_) {
-        Put(clearCode_);
-        Reset();
-      } else if (fullRate_ == 0) {
-        fullRate_ = bits * 1024 / fullPixels_;
-      }
-      fullPixels_ = 0;
-      fullBits_ = bitsOut_;
+    trialPixels_ = std::max(rowPixels, kMinTrialPixels);
+    Coder at;
+    while (at.next < count) {
+      if (full_)
+        Choose(at);
+      else
+        Step(at);
     }
   }
 
@@ -89,7 +71,7 @@ class LzwWriter {
  private:
   static constexpr int kMaxCode = 4095;  // the last code of a 12-bit table, never assigned
   static constexpr uint16_t kNone = 0xFFFF;
-  static constexpr size_t kCheckPixels = 16384;
+  static constexpr size_t kMinTrialPixels = 4096;
   // Where pixels have two symbols the strings branch; this bounds the search for the longest.
   static constexpr int kMaxBranches = 1024;
 
@@ -99,6 +81,103 @@ class LzwWriter {
     int first = 0;                 // the string's first symbol
     bool lastTransparent = false;  // at the last pixel with two symbols it took transparent
   };
+
+  // Where the coding has got to: the next pixel, and the last code sent, whose entry takes the
+  // next string's first symbol (-1 after a clear or once the table is full).
+  struct Coder {
+    size_t next = 0;
+    int waiting = -1;
+  };
+
+  // One code: the longest string from at.next, and the entry the code before it makes.
+  void Step(Coder& at) {
+    const Match match = Longest(at.next, at.waiting);
+    if (at.waiting >= 0) Insert(at.waiting, match.first, nextCode_++);
+    Put(match.code);
+    at.next += match.length;
+    at.waiting = match.code;
+    if (nextCode_ < kMaxCode) return;
+    // A full table takes no more entries (decoders then add none); Choose decides when to clear.
+    at.waiting = -1;
+    full_ = true;
+  }
+
+  // The coder's state apart from its table and the bytes it has sent, to go back to.
+  struct Snapshot {
+    Coder at;
+    int nextCode = 0;
+    int codeSize = 0;
+    uint32_t bits = 0;
+    int bitCount = 0;
+    uint8_t block[255] = {};
+    size_t blockSize = 0;
+    uint64_t bitsOut = 0;
+    size_t outSize = 0;
+  };
+  void Save(const Coder& at, Snapshot& snapshot) const {
+    snapshot.at = at;
+    snapshot.nextCode = nextCode_;
+    snapshot.codeSize = codeSize_;
+    snapshot.bits = bits_;
+    snapshot.bitCount = bitCount_;
+    std::memcpy(snapshot.block, block_, sizeof block_);
+    snapshot.blockSize = blockSize_;
+    snapshot.bitsOut = bitsOut_;
+    snapshot.outSize = out_.size();
+  }
+  void Restore(const Snapshot& snapshot, Coder& at) {
+    at = snapshot.at;
+    nextCode_ = snapshot.nextCode;
+    codeSize_ = snapshot.codeSize;
+    bits_ = snapshot.bits;
+    bitCount_ = snapshot.bitCount;
+    std::memcpy(block_, snapshot.block, sizeof block_);
+    blockSize_ = snapshot.blockSize;
+    bitsOut_ = snapshot.bitsOut;
+    out_.resize(snapshot.outSize);
+  }
+  // Keeps the full table's rows below rows, before a fresh table overwrites them. A fresh
+  // table only ever writes the rows of the codes below its next one, and that one's.
+  void SaveRows(int rows) {
+    const size_t end = Entry(std::min(rows, nextCodeFull_), 0);
+    if (end > savedTable_.size())
+      savedTable_.insert(savedTable_.end(), children_ + savedTable_.size(), children_ + end);
+  }
+
+  // With the table full: codes the next trialPixels_ both with it and after a clear, and goes
+  // on with whichever took fewer bits a pixel. A fresh table starts with short codes and short
+  // strings, so a short trial finds where the full one has gone stale.
+  void Choose(Coder& at) {
+    const size_t end = std::min(count_, at.next + trialPixels_);
+    Save(at, start_);
+    while (at.next < end) Step(at);
+    const uint64_t keptBits = bitsOut_ - start_.bitsOut;
+    const size_t keptPixels = at.next - start_.at.next;
+    Save(at, kept_);
+    keptOut_.assign(out_.begin() + static_cast<ptrdiff_t>(start_.outSize), out_.end());
+
+    Restore(start_, at);
+    nextCodeFull_ = nextCode_;
+    savedTable_.clear();
+    SaveRows(clearCode_ + 3);
+    Put(clearCode_);
+    Reset();
+    at.waiting = -1;
+    // Given up once it has taken more bits than the full table took for all of them.
+    while (at.next < end && bitsOut_ - start_.bitsOut <= keptBits) {
+      SaveRows(nextCode_ + 1);
+      Step(at);
+    }
+    const uint64_t clearedBits = bitsOut_ - start_.bitsOut;
+    const size_t clearedPixels = at.next - start_.at.next;
+    if (clearedBits * keptPixels < keptBits * clearedPixels) return;
+
+    Restore(kept_, at);
+    out_.resize(start_.outSize);
+    out_.insert(out_.end(), keptOut_.begin(), keptOut_.end());
+    std::copy(savedTable_.begin(), savedTable_.end(), children_);
+    full_ = true;
+  }
 
   // Symbols pixel i may be sent as: its own, and the transparent index where it may go so.
   int Options(size_t i, int* options) const {
@@ -169,8 +248,6 @@ class LzwWriter {
 
   void Reset() {
     full_ = false;
-    fullRate_ = 0;
-    fullPixels_ = 0;
     nextCode_ = clearCode_ + 2;
     codeSize_ = minCodeSize_ + 1;
     // The single symbols have no strings yet; a longer string's row is emptied when it is made.
@@ -223,9 +300,11 @@ class LzwWriter {
   size_t blockSize_ = 0;
   uint64_t bitsOut_ = 0;
   bool full_ = false;
-  uint64_t fullBits_ = 0;  // bitsOut_ at the start of the stretch being measured
-  size_t fullPixels_ = 0;  // pixels coded in it
-  uint64_t fullRate_ = 0;  // bits per 1024 pixels of the first stretch of a full table
+  size_t trialPixels_ = 0;
+  Snapshot start_, kept_;             // a choice's start, and the full table's end of its trial
+  std::vector<uint8_t> keptOut_;      // the bytes the full table sent in the trial
+  std::vector<uint16_t> savedTable_;  // the full table's rows a fresh one has written
+  int nextCodeFull_ = 0;              // the full table's next code
   const uint8_t* symbols_ = nullptr;
   const uint8_t* keepable_ = nullptr;
   size_t count_ = 0;
@@ -559,7 +638,8 @@ bool GifAnimation::WriteFrame(const uint8_t* pixels, const uint32_t* rgbOf,
     image.push_back(0);
   }
   LzwWriter lzw(minCodeSize, lzwTable_, image);
-  lzw.Encode(indices_.data(), keepable_.data(), rectPixels, transparent);
+  lzw.Encode(indices_.data(), keepable_.data(), rectPixels, transparent,
+             static_cast<size_t>(rectWidth) * static_cast<size_t>(scale_.height));
   lzw.Finish();
   ++written_;
   return Write(image.data(), image.size());

@@ -144,6 +144,28 @@ TEST_F(GifAnimationTest, FramesAfterTheTableIsFixedAreShownExactly) {
   ExpectShownExactly(frames, kSide, kSide, {1, 1});
 }
 
+TEST_F(GifAnimationTest, PicturesThatOutgrowTheCodeTableAreShownExactly) {
+  // Noise fills the code table many times over, and a band of stripes between its bands codes
+  // better after a clear: the coder both goes on with a full table and clears it. The second
+  // frame changes some of the pixels, so that those choices meet transparency too.
+  constexpr int kWidth = 240, kHeight = 180;
+  const Bytes greys = Greys();
+  uint32_t random = 12345;
+  auto next = [&random] { return (random = random * 1103515245 + 12345) >> 16; };
+  Bytes pixels(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      pixels[y * kWidth + x] = static_cast<uint8_t>(y / 60 == 1 ? 20 + x / 3 % 4 : 1 + next() % 8);
+  std::vector<Frame> frames = {{pixels, greys, 4}};
+  for (int i = 0; i < kWidth * kHeight; i += 1 + static_cast<int>(next() % 5))
+    pixels[i] = static_cast<uint8_t>(1 + next() % 12);
+  frames.push_back({pixels, greys, 5});
+  for (ImageScale scale : {ImageScale{1, 1}, ImageScale{5, 6}}) {
+    SCOPED_TRACE(std::to_string(scale.width) + "x" + std::to_string(scale.height));
+    ExpectShownExactly(frames, kWidth, kHeight, scale);
+  }
+}
+
 TEST(GifAnimation, AFullDiskIsReported) {
   std::FILE* full = std::fopen("/dev/full", "wb");
   ASSERT_NE(full, nullptr);
