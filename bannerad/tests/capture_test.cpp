@@ -1,5 +1,4 @@
 // The capture tool as other tools call it: its files, its exit status and its errors.
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "capture_fixture.h"
+#include "gif_decode.h"
 #include "render/text_render.h"
 #include "rgb_picture.h"
 
@@ -40,46 +40,8 @@ RgbPicture Drawn(const std::string& cellsFile, int columns, int rows, int scaleX
   return picture;
 }
 
-// A GIF as a viewer shows it: each frame drawn over the ones before, with its delay.
-struct Gif {
-  std::vector<RgbPicture> frames;
-  std::vector<int> hundredths;
-  bool loops = false;
-};
-
-Gif ReadGif(const fs::path& path) {
-  Gif movie;
-  int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-  if (gif == nullptr) return movie;
-  if (DGifSlurp(gif) == GIF_OK) {
-    RgbPicture canvas{gif->SWidth, gif->SHeight,
-                      std::vector<uint8_t>(gif->SWidth * gif->SHeight * 3)};
-    for (int i = 0; i < gif->ImageCount; ++i) {
-      const SavedImage& image = gif->SavedImages[i];
-      for (int e = 0; e < image.ExtensionBlockCount; ++e)
-        movie.loops |= image.ExtensionBlocks[e].Function == APPLICATION_EXT_FUNC_CODE;
-      GraphicsControlBlock control{};
-      control.TransparentColor = NO_TRANSPARENT_COLOR;
-      DGifSavedExtensionToGCB(gif, i, &control);
-      const GifImageDesc& area = image.ImageDesc;
-      const ColorMapObject* map = area.ColorMap ? area.ColorMap : gif->SColorMap;
-      for (int y = 0; y < area.Height; ++y)
-        for (int x = 0; x < area.Width; ++x) {
-          const int index = image.RasterBits[y * area.Width + x];
-          if (index == control.TransparentColor) continue;
-          uint8_t* at = &canvas.rgb[((area.Top + y) * canvas.width + area.Left + x) * 3];
-          at[0] = map->Colors[index].Red;
-          at[1] = map->Colors[index].Green;
-          at[2] = map->Colors[index].Blue;
-        }
-      movie.frames.push_back(canvas);
-      movie.hundredths.push_back(control.DelayTime);
-    }
-  }
-  DGifCloseFile(gif, &error);
-  return movie;
-}
+// A frame of a decoded GIF as a picture, to compare with the cells drawn.
+RgbPicture Picture(const RgbImage& frame) { return {frame.width, frame.height, frame.rgb}; }
 
 // The output events of a recording: when, and the bytes with the JSON escapes undone.
 struct CastEvent {
@@ -234,16 +196,17 @@ TEST_F(CaptureTool, GifShowsEveryFrameForItsDelayAndEndsOnTheFinalScreen) {
     const std::string arguments = std::string(c.arguments) + " --scale 1x2";
     ASSERT_EQ(Run(arguments + " --gif " + Path("gif") + " --cells " + Path("cells")), c.status)
         << c.arguments << ": " << errors_;
-    const Gif gif = ReadGif(Path("gif"));
-    EXPECT_EQ(gif.hundredths, c.hundredths) << c.arguments;
+    const GifMovie gif = DecodeGif(Path("gif"));
+    EXPECT_EQ(gif.delays, c.hundredths) << c.arguments;
     EXPECT_EQ(gif.loops, c.hundredths.size() > 1) << c.arguments;
     ASSERT_FALSE(gif.frames.empty()) << c.arguments;
-    EXPECT_TRUE(gif.frames.back() == Drawn(Read(Path("cells")), 80, 25, 1, 2)) << c.arguments;
+    EXPECT_TRUE(Picture(gif.frames.back()) == Drawn(Read(Path("cells")), 80, 25, 1, 2))
+        << c.arguments;
   }
   // Frame k of the run is the screen after k + 1 marquee frames.
   ASSERT_EQ(Run("--frames 2 --cells " + Path("cells")), 0);
   ASSERT_EQ(Run("--frames 4 --gif " + Path("gif")), 0);
-  EXPECT_TRUE(ReadGif(Path("gif")).frames.at(1) == Drawn(Read(Path("cells")), 80, 25));
+  EXPECT_TRUE(Picture(DecodeGif(Path("gif")).frames.at(1)) == Drawn(Read(Path("cells")), 80, 25));
 }
 
 TEST_F(CaptureTool, BpsTimesTheSameBytesAsAModemLineDeliversThem) {

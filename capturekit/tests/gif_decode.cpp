@@ -16,6 +16,8 @@ GifMovie DecodeGif(const std::string& path) {
       const GifImageDesc& desc = frame.ImageDesc;
       GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
       DGifSavedExtensionToGCB(gif, i, &gcb);
+      for (int e = 0; e < frame.ExtensionBlockCount; ++e)
+        movie.loops |= frame.ExtensionBlocks[e].Function == APPLICATION_EXT_FUNC_CODE;
       const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
       // Only "leave in place" keeps the composition simple, and it is all the writer uses.
       if (map == nullptr || gcb.DisposalMode > DISPOSE_DO_NOT ||

@@ -17,6 +17,7 @@ struct RgbImage {
 struct GifMovie {
   std::vector<RgbImage> frames;
   std::vector<int> delays;  // hundredths
+  bool loops = false;       // an application extension (the loop count) is there
   bool ok = false;          // false for a file giflib refuses or one that leaves its screen
 };
 
