@@ -1,6 +1,7 @@
 #include "capture_video.h"
 
 #include "render/text_render.h"
+#include "text_pictures.h"
 
 namespace {
 
@@ -16,15 +17,13 @@ bool BannerVideo::Begin(std::FILE* out, VideoKind kind, int columns, int rows) {
   rows_ = rows;
   cells_.assign(static_cast<size_t>(2 * columns * rows), 0);
   pixels_.assign(static_cast<size_t>(TextPixelsWide(columns) * TextPixelsHigh(rows)), 0);
-  for (int i = 0; i < kTextColourCount; ++i)
-    for (int c = 0; c < 3; ++c) palette_[3 * i + c] = kTextColours[i][c];
   return writer_.Begin(out, kind, TextPixelsWide(columns), TextPixelsHigh(rows), {1, 1}, kRate);
 }
 
 bool BannerVideo::SendFrame() {
   const bool blinkShown = next_ / kFramesABlinkPhase % 2 == 0;
   RenderTextScreen(cells_.data(), columns_, rows_, blinkShown, pixels_.data());
-  if (!writer_.AddFrame(pixels_.data(), palette_)) return false;
+  if (!writer_.AddFrame(pixels_.data(), TextPalette())) return false;
   ++next_;
   shownSent_ = true;
   return true;

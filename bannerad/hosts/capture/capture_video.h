@@ -33,7 +33,6 @@ class BannerVideo {
   int columns_ = 0, rows_ = 0;
   std::vector<uint8_t> cells_;   // the screen since the last Show
   std::vector<uint8_t> pixels_;  // its picture, colour numbers 0..15
-  uint8_t palette_[kPaletteBytes] = {};
   uint64_t next_ = 0;       // the frame to send next
   bool shownSent_ = false;  // whether a frame holds the screen of the last Show
 };
