@@ -63,7 +63,7 @@ class LzwWriter {
   // Ends the image: the end code, the last bits and the empty sub-block.
   void Finish() {
     Put(clearCode_ + 1);
-    if (bitCount_ > 0) Byte(static_cast<uint8_t>(bits_));
+    if (codes_.bitCount > 0) Byte(static_cast<uint8_t>(codes_.bits));
     FlushBlock();
     out_.push_back(0);
   }
@@ -82,6 +82,18 @@ class LzwWriter {
     bool lastTransparent = false;  // at the last pixel with two symbols it took transparent
   };
 
+  // The codes' side of the coder: the next code and its width, the bits not yet a whole byte,
+  // the sub-block being filled, and how many bits have gone out.
+  struct Codes {
+    int nextCode = 0;
+    int codeSize = 0;
+    uint32_t bits = 0;
+    int bitCount = 0;
+    uint8_t block[255] = {};
+    size_t blockSize = 0;
+    uint64_t bitsOut = 0;
+  };
+
   // Where the coding has got to: the next pixel, and the last code sent, whose entry takes the
   // next string's first symbol (-1 after a clear or once the table is full).
   struct Coder {
@@ -92,11 +104,11 @@ class LzwWriter {
   // One code: the longest string from at.next, and the entry the code before it makes.
   void Step(Coder& at) {
     const Match match = Longest(at.next, at.waiting);
-    if (at.waiting >= 0) Insert(at.waiting, match.first, nextCode_++);
+    if (at.waiting >= 0) Insert(at.waiting, match.first, codes_.nextCode++);
     Put(match.code);
     at.next += match.length;
     at.waiting = match.code;
-    if (nextCode_ < kMaxCode) return;
+    if (codes_.nextCode < kMaxCode) return;
     // A full table takes no more entries (decoders then add none); Choose decides when to clear.
     at.waiting = -1;
     full_ = true;
@@ -105,35 +117,13 @@ class LzwWriter {
   // The coder's state apart from its table and the bytes it has sent, to go back to.
   struct Snapshot {
     Coder at;
-    int nextCode = 0;
-    int codeSize = 0;
-    uint32_t bits = 0;
-    int bitCount = 0;
-    uint8_t block[255] = {};
-    size_t blockSize = 0;
-    uint64_t bitsOut = 0;
+    Codes codes;
     size_t outSize = 0;
   };
-  void Save(const Coder& at, Snapshot& snapshot) const {
-    snapshot.at = at;
-    snapshot.nextCode = nextCode_;
-    snapshot.codeSize = codeSize_;
-    snapshot.bits = bits_;
-    snapshot.bitCount = bitCount_;
-    std::memcpy(snapshot.block, block_, sizeof block_);
-    snapshot.blockSize = blockSize_;
-    snapshot.bitsOut = bitsOut_;
-    snapshot.outSize = out_.size();
-  }
+  void Save(const Coder& at, Snapshot& snapshot) const { snapshot = {at, codes_, out_.size()}; }
   void Restore(const Snapshot& snapshot, Coder& at) {
     at = snapshot.at;
-    nextCode_ = snapshot.nextCode;
-    codeSize_ = snapshot.codeSize;
-    bits_ = snapshot.bits;
-    bitCount_ = snapshot.bitCount;
-    std::memcpy(block_, snapshot.block, sizeof block_);
-    blockSize_ = snapshot.blockSize;
-    bitsOut_ = snapshot.bitsOut;
+    codes_ = snapshot.codes;
     out_.resize(snapshot.outSize);
   }
   // Keeps the full table's rows below rows, before a fresh table overwrites them. A fresh
@@ -151,24 +141,24 @@ class LzwWriter {
     const size_t end = std::min(count_, at.next + trialPixels_);
     Save(at, start_);
     while (at.next < end) Step(at);
-    const uint64_t keptBits = bitsOut_ - start_.bitsOut;
+    const uint64_t keptBits = codes_.bitsOut - start_.codes.bitsOut;
     const size_t keptPixels = at.next - start_.at.next;
     Save(at, kept_);
     keptOut_.assign(out_.begin() + static_cast<ptrdiff_t>(start_.outSize), out_.end());
 
     Restore(start_, at);
-    nextCodeFull_ = nextCode_;
+    nextCodeFull_ = codes_.nextCode;
     savedTable_.clear();
     SaveRows(clearCode_ + 3);
     Put(clearCode_);
     Reset();
     at.waiting = -1;
     // Given up once it has taken more bits than the full table took for all of them.
-    while (at.next < end && bitsOut_ - start_.bitsOut <= keptBits) {
-      SaveRows(nextCode_ + 1);
+    while (at.next < end && codes_.bitsOut - start_.codes.bitsOut <= keptBits) {
+      SaveRows(codes_.nextCode + 1);
       Step(at);
     }
-    const uint64_t clearedBits = bitsOut_ - start_.bitsOut;
+    const uint64_t clearedBits = codes_.bitsOut - start_.codes.bitsOut;
     const size_t clearedPixels = at.next - start_.at.next;
     if (clearedBits * keptPixels < keptBits * clearedPixels) return;
 
@@ -198,7 +188,7 @@ class LzwWriter {
     for (int r = 0; r < rootCount; ++r) {
       // The waiting entry, unless the table has that string already.
       const bool trying = waiting >= 0 && Child(waiting, roots[r]) < 0;
-      if (trying) Insert(waiting, roots[r], nextCode_);
+      if (trying) Insert(waiting, roots[r], codes_.nextCode);
       stack_.clear();
       stack_.push_back({roots[r], 1, roots[r], /*lastTransparent=*/r == 1});
       int branches = 0;
@@ -248,8 +238,8 @@ class LzwWriter {
 
   void Reset() {
     full_ = false;
-    nextCode_ = clearCode_ + 2;
-    codeSize_ = minCodeSize_ + 1;
+    codes_.nextCode = clearCode_ + 2;
+    codes_.codeSize = minCodeSize_ + 1;
     // The single symbols have no strings yet; a longer string's row is emptied when it is made.
     std::fill(children_, children_ + (static_cast<ptrdiff_t>(clearCode_) << minCodeSize_), kNone);
   }
@@ -269,36 +259,30 @@ class LzwWriter {
   }
   // One code at the current size; the size grows once the table's next code needs the bit.
   void Put(int code) {
-    bits_ |= static_cast<uint32_t>(code) << bitCount_;
-    bitCount_ += codeSize_;
-    bitsOut_ += static_cast<uint64_t>(codeSize_);
-    while (bitCount_ >= 8) {
-      Byte(static_cast<uint8_t>(bits_));
-      bits_ >>= 8;
-      bitCount_ -= 8;
+    codes_.bits |= static_cast<uint32_t>(code) << codes_.bitCount;
+    codes_.bitCount += codes_.codeSize;
+    codes_.bitsOut += static_cast<uint64_t>(codes_.codeSize);
+    while (codes_.bitCount >= 8) {
+      Byte(static_cast<uint8_t>(codes_.bits));
+      codes_.bits >>= 8;
+      codes_.bitCount -= 8;
     }
-    if (nextCode_ >= (1 << codeSize_) && codeSize_ < 12) ++codeSize_;
+    if (codes_.nextCode >= (1 << codes_.codeSize) && codes_.codeSize < 12) ++codes_.codeSize;
   }
   void Byte(uint8_t byte) {
-    block_[blockSize_++] = byte;
-    if (blockSize_ == sizeof block_) FlushBlock();
+    codes_.block[codes_.blockSize++] = byte;
+    if (codes_.blockSize == sizeof codes_.block) FlushBlock();
   }
   void FlushBlock() {
-    if (blockSize_ == 0) return;
-    out_.push_back(static_cast<uint8_t>(blockSize_));
-    out_.insert(out_.end(), block_, block_ + blockSize_);
-    blockSize_ = 0;
+    if (codes_.blockSize == 0) return;
+    out_.push_back(static_cast<uint8_t>(codes_.blockSize));
+    out_.insert(out_.end(), codes_.block, codes_.block + codes_.blockSize);
+    codes_.blockSize = 0;
   }
 
   int minCodeSize_;
   int clearCode_;
-  int nextCode_ = 0;
-  int codeSize_ = 0;
-  uint32_t bits_ = 0;
-  int bitCount_ = 0;
-  uint8_t block_[255] = {};
-  size_t blockSize_ = 0;
-  uint64_t bitsOut_ = 0;
+  Codes codes_;
   bool full_ = false;
   size_t trialPixels_ = 0;
   Snapshot start_, kept_;             // a choice's start, and the full table's end of its trial
