@@ -1,8 +1,8 @@
-#include "bannerad.h"
+#include "bannerad/bannerad.h"
 
-#include "console.h"
-#include "host.h"
-#include "infoscreen.h"
+#include "bannerad/console.h"
+#include "bannerad/host.h"
+#include "bannerad/infoscreen.h"
 
 void StartBannerAd(BannerAd& ad, ConsoleHost& host, const char* newUserPassword,
                    const BannerBoard& board) {

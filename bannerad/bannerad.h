@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "board.h"
-#include "content.h"
-#include "marquee.h"
+#include "bannerad/board.h"
+#include "bannerad/content.h"
+#include "bannerad/marquee.h"
 
 class ConsoleHost;
 

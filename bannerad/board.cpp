@@ -1,8 +1,8 @@
 // The board's texts checked against the limits the screens depend on, and the two forms of
 // its dial-in number. The lines' own fit is the information screen's to judge (infoscreen.h).
-#include "board.h"
+#include "bannerad/board.h"
 
-#include "infoscreen.h"
+#include "bannerad/infoscreen.h"
 
 namespace {
 

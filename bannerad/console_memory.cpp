@@ -1,10 +1,10 @@
 // The in-memory TextConsole: the cells live in a fixed array shaped like the PC's text video
 // buffer, and the host is asked only for the screen found at start and about Ctrl-Break.
 // All of its state is one value, so that ConsoleStart resets it with one assignment.
-#include "console.h"
-#include "console_rules.h"
-#include "host.h"
-#include "runtime.h"
+#include "bannerad/console.h"
+#include "bannerad/console_rules.h"
+#include "bannerad/host.h"
+#include "bannerad/runtime.h"
 
 namespace {
 

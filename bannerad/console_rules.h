@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "console.h"
-#include "host.h"
+#include "bannerad/console.h"
+#include "bannerad/host.h"
 
 namespace console_rules {
 

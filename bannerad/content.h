@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "board.h"
+#include "bannerad/board.h"
 
 namespace content {
 

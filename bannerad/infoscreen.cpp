@@ -2,10 +2,10 @@
 // centre. Its colours come from FadeStyle: bright at both ends of the visible text, dark grey
 // between, separators and bracketed tags picked out. Rows 10 and 15 override a piece's colour,
 // and row 17 has a rule of its own.
-#include "infoscreen.h"
+#include "bannerad/infoscreen.h"
 
-#include "console.h"
-#include "content.h"
+#include "bannerad/console.h"
+#include "bannerad/content.h"
 
 namespace {
 

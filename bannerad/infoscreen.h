@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "board.h"
-#include "content.h"
+#include "bannerad/board.h"
+#include "bannerad/content.h"
 
 // The marquee's window on row 18, between the brackets this screen paints.
 constexpr uint8_t kWindowRow = 18;

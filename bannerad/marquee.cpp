@@ -1,9 +1,9 @@
 // A frame is the 27 ring positions from k on, written as runs of one colour from column 25;
 // the whole window is rewritten every step, and sending only what changed is up to the host.
-#include "marquee.h"
+#include "bannerad/marquee.h"
 
-#include "console.h"
-#include "infoscreen.h"
+#include "bannerad/console.h"
+#include "bannerad/infoscreen.h"
 
 namespace {
 

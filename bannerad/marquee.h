@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "board.h"
+#include "bannerad/board.h"
 
 constexpr uint16_t kMarqueeStepMs = 200;
 

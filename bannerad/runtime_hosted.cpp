@@ -1,6 +1,6 @@
 // The run-time needs of the core, served by the C library of a hosted build.
 #include <cstring>
 
-#include "runtime.h"
+#include "bannerad/runtime.h"
 
 void MoveBytes(void* to, const void* from, size_t count) { std::memmove(to, from, count); }

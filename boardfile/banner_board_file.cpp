@@ -1,11 +1,11 @@
-#include "banner_board_file.h"
+#include "boardfile/banner_board_file.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
 
-#include "content.h"
+#include "bannerad/content.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "board.h"
-#include "board_file.h"
+#include "bannerad/board.h"
+#include "boardfile/board_file.h"
 
 class LoadedBannerBoard {
  public:

@@ -1,9 +1,9 @@
 // The banner ad's half of board_sources.h.
 #include <string_view>
 
-#include "banner_board_file.h"
-#include "board_sources.h"
-#include "content.h"
+#include "boardfile/banner_board_file.h"
+#include "boardfile/board_sources.h"
+#include "bannerad/content.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ std::string BannerBoardSource(const BoardFile& file) {
   return "// The banner ad's board, made from a board file by `board source`; edit the board "
          "file,\n"
          "// not this.\n"
-         "#include \"board.h\"\n\n"
+         "#include \"bannerad/board.h\"\n\n"
          "extern const BannerBoard kBoardFileBannerBoard;\n"
          "const BannerBoard kBoardFileBannerBoard = {\n"
          "    .name = " +

@@ -1,4 +1,4 @@
-#include "board_file.h"
+#include "boardfile/board_file.h"
 
 #include <toml++/toml.h>
 
@@ -10,7 +10,7 @@
 #include <iterator>
 #include <unordered_map>
 
-#include "ansi/cp437.h"
+#include "cp437/cp437.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include "board_file.h"
-#include "board_sources.h"
-#include "capturekit/arguments.h"
-#include "capturekit/output_files.h"
+#include "boardfile/board_file.h"
+#include "boardfile/board_sources.h"
+#include "cli/arguments.h"
+#include "cli/output_files.h"
 
 namespace {
 

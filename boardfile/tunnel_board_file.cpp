@@ -1,8 +1,8 @@
-#include "tunnel_board_file.h"
+#include "boardfile/tunnel_board_file.h"
 
 #include <array>
 
-#include "content.h"
+#include "tunnelad/content.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "board.h"
-#include "board_file.h"
+#include "tunnelad/board.h"
+#include "boardfile/board_file.h"
 
 class LoadedTunnelBoard {
  public:

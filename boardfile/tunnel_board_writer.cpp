@@ -1,9 +1,9 @@
 // The tunnel ad's half of board_sources.h.
 #include <string_view>
 
-#include "board_sources.h"
-#include "content.h"
-#include "tunnel_board_file.h"
+#include "boardfile/board_sources.h"
+#include "tunnelad/content.h"
+#include "boardfile/tunnel_board_file.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ std::string TunnelBoardSource(const BoardFile& file) {
   std::string out =
       "// The tunnel ad's board, made from a board file by `board source`; edit the board file,\n"
       "// not this.\n"
-      "#include \"board.h\"\n\n"
+      "#include \"tunnelad/board.h\"\n\n"
       "namespace {\n\n"
       "constexpr Text kMessages[] = {\n";
   for (int16_t i = 0; i < b.messageCount; ++i) out += "    " + Literal(b.messages[i]) + ",\n";

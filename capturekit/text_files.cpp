@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ansi/ansi_writer.h"
+#include "bannerad/ansi/ansi_writer.h"
 
 namespace {
 

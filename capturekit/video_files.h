@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "capturekit/arguments.h"
+#include "cli/arguments.h"
 #include "capturekit/image_files.h"
-#include "capturekit/output_files.h"
+#include "cli/output_files.h"
 
 struct AVCodecContext;
 struct AVFormatContext;

@@ -1,4 +1,4 @@
 // bannerad's run-time function (runtime.h), on the block copy of helpers.cpp.
-#include "runtime.h"
+#include "bannerad/runtime.h"
 
 void MoveBytes(void* to, const void* from, size_t count) { __builtin_memmove(to, from, count); }

@@ -1,7 +1,7 @@
 // tunnelad's run-time functions (runtime.h) on the x87 and the string instructions. start.S
 // leaves the x87 as fninit sets it, rounding to nearest with halves to even, which is the
 // shared rounding rule; fsin and fcos work on the value as given, in at least double precision.
-#include "runtime.h"
+#include "tunnelad/runtime.h"
 
 double Sine(double radians) {
   double y;

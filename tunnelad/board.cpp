@@ -1,4 +1,4 @@
-#include "board.h"
+#include "tunnelad/board.h"
 
 namespace {
 

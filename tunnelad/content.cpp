@@ -1,4 +1,4 @@
-#include "content.h"
+#include "tunnelad/content.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "board.h"
+#include "tunnelad/board.h"
 
 extern const TunnelBoard kBuiltInBoard;
 

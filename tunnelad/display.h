@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "runtime.h"
+#include "tunnelad/runtime.h"
 
 class DisplayHost;
 

@@ -1,10 +1,10 @@
 // GraphicsDisplay on an in-memory frame buffer, shared by today's hosts. Pixel and text
 // operations work on the buffer directly; presenting, the retrace, keys, the clock and the
 // end of the program are the host's.
-#include "display.h"
-#include "display_rules.h"
-#include "font.h"
-#include "host.h"
+#include "tunnelad/display.h"
+#include "tunnelad/display_rules.h"
+#include "tunnelad/font.h"
+#include "tunnelad/host.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "display.h"
-#include "host.h"
+#include "tunnelad/display.h"
+#include "tunnelad/host.h"
 
 namespace display_rules {
 

@@ -6,7 +6,7 @@
 // http://creativecommons.org/licenses/by-sa/4.0/; this file is under the same licence.
 // Changes: the outlines were sampled back into 8 x 8 bitmaps and put in code page 437
 // order. See NOTICE.
-#include "font.h"
+#include "tunnelad/font.h"
 
 // clang-format off
 const uint8_t kFont8x8[256][8] = {

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "display.h"
+#include "tunnelad/display.h"
 
 // Time of day as the PC clock gives it.
 struct TimeOfDay {

@@ -1,7 +1,7 @@
-#include "letters.h"
+#include "tunnelad/letters.h"
 
-#include "display.h"
-#include "scroller.h"
+#include "tunnelad/display.h"
+#include "tunnelad/scroller.h"
 
 namespace {
 

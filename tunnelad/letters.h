@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "board.h"
+#include "tunnelad/board.h"
 
 struct Scroller;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "runtime.h"
+#include "tunnelad/runtime.h"
 
 double Sine(double radians) { return std::sin(radians); }
 double Cosine(double radians) { return std::cos(radians); }

@@ -1,4 +1,4 @@
-#include "scroller.h"
+#include "tunnelad/scroller.h"
 
 namespace {
 

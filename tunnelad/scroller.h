@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "board.h"
-#include "display.h"
+#include "tunnelad/board.h"
+#include "tunnelad/display.h"
 
 struct Scroller {
   Text scrollText = {};    // the board's credit line

@@ -1,6 +1,6 @@
-#include "tunnel.h"
+#include "tunnelad/tunnel.h"
 
-#include "display.h"
+#include "tunnelad/display.h"
 
 namespace {
 

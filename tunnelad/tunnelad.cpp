@@ -1,6 +1,6 @@
-#include "tunnelad.h"
+#include "tunnelad/tunnelad.h"
 
-#include "display.h"
+#include "tunnelad/display.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include <cstdint>
 
-#include "board.h"
-#include "content.h"
-#include "letters.h"
-#include "scroller.h"
-#include "tunnel.h"
+#include "tunnelad/board.h"
+#include "tunnelad/content.h"
+#include "tunnelad/letters.h"
+#include "tunnelad/scroller.h"
+#include "tunnelad/tunnel.h"
 
 class DisplayHost;
 

@@ -1,8 +1,8 @@
-#include "ansi/ansi_writer.h"
+#include "bannerad/ansi/ansi_writer.h"
 
 #include <cstdio>
 
-#include "ansi/cp437.h"
+#include "cp437/cp437.h"
 
 namespace {
 

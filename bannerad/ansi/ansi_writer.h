@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "ansi/screen_writer.h"
+#include "bannerad/ansi/screen_writer.h"
 
 enum class Charset : uint8_t { kUtf8, kCp437 };
 

@@ -1,4 +1,4 @@
-#include "ansi/plain_writer.h"
+#include "bannerad/ansi/plain_writer.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ansi/screen_writer.h"
+#include "bannerad/ansi/screen_writer.h"
 
 class PlainWriter final : public ScreenWriter {
  public:

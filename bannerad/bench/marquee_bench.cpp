@@ -1,7 +1,7 @@
 // What a marquee step costs: the writer's time to find the changes, and the bytes it sends.
 #include <benchmark/benchmark.h>
 
-#include "tests/step_bytes.h"
+#include "bannerad/tests/step_bytes.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // compiled from it (ADS_COMPILED_BOARD, see boardfile/BoardSources.cmake).
 #pragma once
 
-#include "board.h"
-#include "content.h"
+#include "bannerad/board.h"
+#include "bannerad/content.h"
 
 #ifdef ADS_COMPILED_BOARD
 extern const BannerBoard kBoardFileBannerBoard;

@@ -1,7 +1,7 @@
-#include "render/text_render.h"
+#include "bannerad/render/text_render.h"
 
-#include "console.h"
-#include "render/font8x16.h"
+#include "bannerad/console.h"
+#include "bannerad/render/font8x16.h"
 
 // The DAC values the VGA BIOS loads for the text colours; colour 6 is brown, not dark yellow,
 // because its green is halved.

@@ -2,7 +2,7 @@
 // moves the writer picks, the screen must end up as the cells, and the cursor where asked, on
 // a terminal that wraps at once after the last column as on one that defers the wrap; and
 // the writer never writes into the last column, so neither kind wraps or scrolls.
-#include "ansi/ansi_writer.h"
+#include "bannerad/ansi/ansi_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "bannerad.h"
-#include "host.h"
-#include "hosts/headless/headless_host.h"
-#include "tests/vt_screen.h"
+#include "bannerad/bannerad.h"
+#include "bannerad/host.h"
+#include "bannerad/hosts/headless/headless_host.h"
+#include "bannerad/tests/vt_screen.h"
 
 namespace {
 

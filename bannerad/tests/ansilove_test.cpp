@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "capturekit/text_files.h"
-#include "render/text_render.h"
-#include "rgb_picture.h"
-#include "text_pictures.h"
+#include "bannerad/render/text_render.h"
+#include "bannerad/tests/rgb_picture.h"
+#include "bannerad/hosts/capture/text_pictures.h"
 
 namespace {
 

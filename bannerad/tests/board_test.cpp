@@ -1,16 +1,16 @@
 // CheckBannerBoard: every limit the screens depend on, one bad board a case, and what the ad
 // does with a board that breaks one.
-#include "board.h"
+#include "bannerad/board.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "bannerad.h"
-#include "content.h"
-#include "hosts/headless/headless_host.h"
-#include "tests/screen.h"
+#include "bannerad/bannerad.h"
+#include "bannerad/content.h"
+#include "bannerad/hosts/headless/headless_host.h"
+#include "bannerad/tests/screen.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "capture_fixture.h"
-#include "gif_decode.h"
-#include "render/text_render.h"
-#include "rgb_picture.h"
+#include "bannerad/tests/capture_fixture.h"
+#include "capturekit/tests/gif_decode.h"
+#include "bannerad/render/text_render.h"
+#include "bannerad/tests/rgb_picture.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "capture_fixture.h"
+#include "bannerad/tests/capture_fixture.h"
 #include "capturekit/video_files.h"
-#include "render/text_render.h"
-#include "video_decode.h"
+#include "bannerad/render/text_render.h"
+#include "capturekit/tests/video_decode.h"
 
 namespace {
 

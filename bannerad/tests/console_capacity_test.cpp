@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "console.h"
-#include "host.h"
-#include "hosts/headless/headless_host.h"
-#include "tests/screen.h"
+#include "bannerad/console.h"
+#include "bannerad/host.h"
+#include "bannerad/hosts/headless/headless_host.h"
+#include "bannerad/tests/screen.h"
 
 namespace {
 

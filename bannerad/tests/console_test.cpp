@@ -1,4 +1,4 @@
-#include "console.h"
+#include "bannerad/console.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "hosts/headless/headless_host.h"
-#include "tests/screen.h"
+#include "bannerad/host.h"
+#include "bannerad/hosts/headless/headless_host.h"
+#include "bannerad/tests/screen.h"
 
 namespace {
 

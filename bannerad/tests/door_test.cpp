@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
-#include "ansi/plain_writer.h"
-#include "bannerad.h"
+#include "bannerad/ansi/plain_writer.h"
+#include "bannerad/bannerad.h"
 #include "boardfile/banner_board_file.h"
-#include "host.h"
-#include "hosts/headless/headless_host.h"
-#include "tests/vt_screen.h"
+#include "bannerad/host.h"
+#include "bannerad/hosts/headless/headless_host.h"
+#include "bannerad/tests/vt_screen.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "bannerad.h"
-#include "console.h"
-#include "host.h"
-#include "hosts/headless/headless_host.h"
+#include "bannerad/bannerad.h"
+#include "bannerad/console.h"
+#include "bannerad/host.h"
+#include "bannerad/hosts/headless/headless_host.h"
 
 namespace {
 

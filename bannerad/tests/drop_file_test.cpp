@@ -1,6 +1,6 @@
 // The drop-file reader over files as boards write them, with their deviations, and over
 // files it cannot use, each refused with the line and what is wrong there.
-#include "hosts/terminal/drop_file.h"
+#include "bannerad/hosts/terminal/drop_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,13 +1,13 @@
-#include "infoscreen.h"
+#include "bannerad/infoscreen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console.h"
-#include "host.h"
-#include "hosts/headless/headless_host.h"
-#include "tests/screen.h"
+#include "bannerad/console.h"
+#include "bannerad/host.h"
+#include "bannerad/hosts/headless/headless_host.h"
+#include "bannerad/tests/screen.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // How the command line, the drop file and the way the ad was started choose its line, its
 // characters and its time; the locale's name; and the pace of a modem line.
-#include "hosts/terminal/line_plan.h"
+#include "bannerad/hosts/terminal/line_plan.h"
 
 #include <gtest/gtest.h>
 
-#include "hosts/terminal/line_pacer.h"
+#include "bannerad/hosts/terminal/line_pacer.h"
 
 namespace {
 

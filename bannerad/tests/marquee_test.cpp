@@ -1,15 +1,15 @@
-#include "marquee.h"
+#include "bannerad/marquee.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "bannerad.h"
-#include "console.h"
-#include "host.h"
-#include "hosts/headless/headless_host.h"
-#include "tests/screen.h"
+#include "bannerad/bannerad.h"
+#include "bannerad/console.h"
+#include "bannerad/host.h"
+#include "bannerad/hosts/headless/headless_host.h"
+#include "bannerad/tests/screen.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // PlainWriter, for callers whose terminals take no escape sequences: the ad's screen goes out
 // once as text, then only the marquee's row again at every step, and the break sign below;
 // on terminals of either wrap, nothing but printable ASCII, CR, LF and BS.
-#include "ansi/plain_writer.h"
+#include "bannerad/ansi/plain_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "bannerad.h"
-#include "host.h"
-#include "hosts/headless/headless_host.h"
-#include "tests/vt_screen.h"
+#include "bannerad/bannerad.h"
+#include "bannerad/host.h"
+#include "bannerad/hosts/headless/headless_host.h"
+#include "bannerad/tests/vt_screen.h"
 
 namespace {
 

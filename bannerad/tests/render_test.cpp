@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "render/font8x16.h"
-#include "render/text_render.h"
+#include "bannerad/render/font8x16.h"
+#include "bannerad/render/text_render.h"
 
 namespace {
 

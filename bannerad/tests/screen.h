@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host.h"
+#include "bannerad/host.h"
 
 struct Cell {
   uint8_t character;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ansi/ansi_writer.h"
-#include "bannerad.h"
-#include "host.h"
-#include "hosts/headless/headless_host.h"
+#include "bannerad/ansi/ansi_writer.h"
+#include "bannerad/bannerad.h"
+#include "bannerad/host.h"
+#include "bannerad/hosts/headless/headless_host.h"
 
 // Bytes of each flush for frames 0..frames-1; flush 0 carries the whole information screen.
 inline std::vector<size_t> BytesPerFlush(int frames, Charset charset = Charset::kUtf8) {

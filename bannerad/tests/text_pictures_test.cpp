@@ -1,6 +1,6 @@
 // The capture tool's picture timeline on a screen of two cells: when a picture starts and
 // ends, which blink phase it is drawn in, and what is merged or split.
-#include "text_pictures.h"
+#include "bannerad/hosts/capture/text_pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "ansi/ansi_writer.h"
-#include "ansi/cp437.h"
+#include "bannerad/ansi/ansi_writer.h"
+#include "cp437/cp437.h"
 
 enum class Wrap : uint8_t { kDeferred, kImmediate };
 

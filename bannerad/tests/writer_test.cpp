@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/step_bytes.h"
+#include "bannerad/tests/step_bytes.h"
 
 namespace {
 

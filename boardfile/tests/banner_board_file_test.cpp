@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "bannerad.h"
+#include "bannerad/bannerad.h"
 #include "boardfile/board_sources.h"
-#include "content.h"
-#include "fault_line.h"
-#include "hosts/headless/headless_host.h"
-#include "same_banner_texts.h"
-#include "screen.h"
+#include "bannerad/content.h"
+#include "boardfile/tests/fault_line.h"
+#include "bannerad/hosts/headless/headless_host.h"
+#include "boardfile/tests/same_banner_texts.h"
+#include "bannerad/tests/screen.h"
 
 namespace {
 

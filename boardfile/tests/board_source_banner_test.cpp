@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "boardfile/banner_board_file.h"
-#include "same_banner_texts.h"
+#include "boardfile/tests/same_banner_texts.h"
 
 extern const BannerBoard kBoardFileBannerBoard;
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "boardfile/tunnel_board_file.h"
-#include "hosts/headless/headless_host.h"
-#include "same_tunnel_texts.h"
-#include "tunnelad.h"
+#include "tunnelad/hosts/headless/headless_host.h"
+#include "boardfile/tests/same_tunnel_texts.h"
+#include "tunnelad/tunnelad.h"
 
 extern const TunnelBoard kBoardFileTunnelBoard;
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "board.h"
+#include "bannerad/board.h"
 
 inline std::string_view View(const BoardText& t) { return {t.text, t.length}; }
 

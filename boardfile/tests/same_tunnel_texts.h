@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "board.h"
+#include "tunnelad/board.h"
 
 inline std::string_view View(const Text& t) { return {t.chars, static_cast<size_t>(t.length)}; }
 

@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "boardfile/board_sources.h"
-#include "content.h"
-#include "fault_line.h"
-#include "host.h"
-#include "hosts/headless/headless_host.h"
-#include "same_tunnel_texts.h"
-#include "tunnelad.h"
+#include "tunnelad/content.h"
+#include "boardfile/tests/fault_line.h"
+#include "tunnelad/host.h"
+#include "tunnelad/hosts/headless/headless_host.h"
+#include "boardfile/tests/same_tunnel_texts.h"
+#include "tunnelad/tunnelad.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gif_decode.h"
+#include "capturekit/tests/gif_decode.h"
 
 #include <gif_lib.h>
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "gif_decode.h"
-#include "temp_folder.h"
+#include "capturekit/tests/gif_decode.h"
+#include "capturekit/tests/temp_folder.h"
 
 namespace {
 

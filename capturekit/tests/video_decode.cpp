@@ -1,4 +1,4 @@
-#include "video_decode.h"
+#include "capturekit/tests/video_decode.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

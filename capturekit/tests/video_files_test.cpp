@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "temp_folder.h"
-#include "video_decode.h"
+#include "capturekit/tests/temp_folder.h"
+#include "capturekit/tests/video_decode.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "host.h"
-#include "hosts/headless/headless_host.h"
-#include "tunnelad.h"
+#include "tunnelad/host.h"
+#include "tunnelad/hosts/headless/headless_host.h"
+#include "tunnelad/tunnelad.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "display.h"
+#include "tunnelad/display.h"
 
 class KeyBuffer {
  public:

@@ -1,5 +1,5 @@
 // The board check, and the ad showing a board other than the built-in one.
-#include "board.h"
+#include "tunnelad/board.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "content.h"
-#include "font.h"
-#include "hosts/headless/headless_host.h"
-#include "tunnelad.h"
+#include "tunnelad/content.h"
+#include "tunnelad/font.h"
+#include "tunnelad/hosts/headless/headless_host.h"
+#include "tunnelad/tunnelad.h"
 
 void PrintTo(const BoardProblem& p, std::ostream* os) {
   *os << "{field " << int(p.field) << ", rule " << int(p.rule) << ", message " << p.message

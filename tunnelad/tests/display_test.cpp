@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "font.h"
-#include "host.h"
-#include "tests/screen_fixture.h"
+#include "tunnelad/font.h"
+#include "tunnelad/host.h"
+#include "tunnelad/tests/screen_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Checks the 8 x 8 font against what the screen needs of it: the VGA's design, the code page
 // 437 repertoire, glyphs placed in the cell the way text and box drawing rely on.
-#include "font.h"
+#include "tunnelad/font.h"
 
 #include <gtest/gtest.h>
 

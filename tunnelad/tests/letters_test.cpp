@@ -1,12 +1,12 @@
-#include "letters.h"
+#include "tunnelad/letters.h"
 
 #include <memory>
 #include <vector>
 
-#include "content.h"
-#include "font.h"
-#include "scroller.h"
-#include "tests/screen_fixture.h"
+#include "tunnelad/content.h"
+#include "tunnelad/font.h"
+#include "tunnelad/scroller.h"
+#include "tunnelad/tests/screen_fixture.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "content.h"
-#include "host.h"
-#include "tests/screen_fixture.h"
-#include "tunnelad.h"
+#include "tunnelad/content.h"
+#include "tunnelad/host.h"
+#include "tunnelad/tests/screen_fixture.h"
+#include "tunnelad/tunnelad.h"
 
 namespace {
 

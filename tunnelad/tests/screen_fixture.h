@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "display.h"
-#include "hosts/headless/headless_host.h"
+#include "tunnelad/display.h"
+#include "tunnelad/hosts/headless/headless_host.h"
 
 class ScreenTest : public ::testing::Test {
  protected:

@@ -1,11 +1,11 @@
-#include "scroller.h"
+#include "tunnelad/scroller.h"
 
 #include <bit>
 #include <memory>
 
-#include "content.h"
-#include "font.h"
-#include "tests/screen_fixture.h"
+#include "tunnelad/content.h"
+#include "tunnelad/font.h"
+#include "tunnelad/tests/screen_fixture.h"
 
 namespace {
 

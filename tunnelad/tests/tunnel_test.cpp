@@ -1,9 +1,9 @@
-#include "tunnel.h"
+#include "tunnelad/tunnel.h"
 
 #include <memory>
 
-#include "host.h"
-#include "tests/screen_fixture.h"
+#include "tunnelad/host.h"
+#include "tunnelad/tests/screen_fixture.h"
 
 namespace {
 

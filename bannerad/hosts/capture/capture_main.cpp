@@ -11,23 +11,23 @@
 #include <string>
 #include <string_view>
 
-#include "ansi/ansi_writer.h"
-#include "bannerad.h"
+#include "bannerad/ansi/ansi_writer.h"
+#include "bannerad/bannerad.h"
 #include "boardfile/banner_board_file.h"
-#include "capture_video.h"
-#include "capturekit/arguments.h"
+#include "bannerad/hosts/capture/capture_video.h"
+#include "cli/arguments.h"
 #include "capturekit/image_files.h"
-#include "capturekit/output_files.h"
+#include "cli/output_files.h"
 #include "capturekit/text_files.h"
 #include "capturekit/tick_clock.h"
-#include "console.h"
-#include "content.h"
-#include "host.h"
-#include "hosts/headless/headless_host.h"
-#include "hosts/password_setting.h"
-#include "infoscreen.h"
-#include "render/text_render.h"
-#include "text_pictures.h"
+#include "bannerad/console.h"
+#include "bannerad/content.h"
+#include "bannerad/host.h"
+#include "bannerad/hosts/headless/headless_host.h"
+#include "bannerad/hosts/password_setting.h"
+#include "bannerad/infoscreen.h"
+#include "bannerad/render/text_render.h"
+#include "bannerad/hosts/capture/text_pictures.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "capture_video.h"
+#include "bannerad/hosts/capture/capture_video.h"
 
-#include "render/text_render.h"
-#include "text_pictures.h"
+#include "bannerad/render/text_render.h"
+#include "bannerad/hosts/capture/text_pictures.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "text_pictures.h"
+#include "bannerad/hosts/capture/text_pictures.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
-#include "console.h"
-#include "render/text_render.h"
+#include "bannerad/console.h"
+#include "bannerad/render/text_render.h"
 
 namespace {
 

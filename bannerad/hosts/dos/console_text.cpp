@@ -3,11 +3,11 @@
 // the visible cursor stands where the console's does whenever no operation runs. The screen
 // found at start is kept as it is until the ad clears it. The DOS host (dos_main.cpp) answers
 // for the mode, the break and the end of the program, and lets each frame's delay pass.
-#include "console.h"
-#include "console_rules.h"
+#include "bannerad/console.h"
+#include "bannerad/console_rules.h"
 #include "dos/machine.h"
 #include "dos/text_screen.h"
-#include "host.h"
+#include "bannerad/host.h"
 
 namespace {
 

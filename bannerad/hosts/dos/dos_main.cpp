@@ -5,11 +5,11 @@
 // BANNERAD_DUMP it is BANDUMP.COM, the test build: it runs the number of frames given on its
 // command line without their delays and writes the screen to CELLS.BIN (the layout of
 // bannerad-capture --cells).
-#include "bannerad.h"
+#include "bannerad/bannerad.h"
 #include "dos/machine.h"
 #include "dos/text_screen.h"
-#include "host.h"
-#include "hosts/compiled_board.h"
+#include "bannerad/host.h"
+#include "bannerad/hosts/compiled_board.h"
 
 extern "C" {
 // Set by the INT 1Bh handler below, at interrupt time.

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "bannerad.h"
-#include "host.h"
+#include "bannerad/bannerad.h"
+#include "bannerad/host.h"
 
 class HeadlessHost final : public ConsoleHost {
  public:

@@ -1,4 +1,4 @@
-#include "hosts/terminal/caller_line.h"
+#include "bannerad/hosts/terminal/caller_line.h"
 
 #include <fcntl.h>
 #include <libtelnet.h>

@@ -1,4 +1,4 @@
-#include "hosts/terminal/drop_file.h"
+#include "bannerad/hosts/terminal/drop_file.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "capturekit/arguments.h"
+#include "cli/arguments.h"
 
 enum class DropFileKind : uint8_t { kDoor32Sys, kDoorSys, kDorinfoDef, kChainTxt };
 

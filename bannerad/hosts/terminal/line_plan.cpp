@@ -1,4 +1,4 @@
-#include "hosts/terminal/line_plan.h"
+#include "bannerad/hosts/terminal/line_plan.h"
 
 #include <langinfo.h>
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "hosts/terminal/caller_line.h"
-#include "hosts/terminal/drop_file.h"
+#include "bannerad/hosts/terminal/caller_line.h"
+#include "bannerad/hosts/terminal/drop_file.h"
 
 // What the caller's terminal is sent: the screen with escape sequences in UTF-8 or in code
 // page 437 bytes, or as plain text.

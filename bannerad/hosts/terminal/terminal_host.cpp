@@ -29,18 +29,18 @@
 #include <optional>
 #include <string>
 
-#include "ansi/ansi_writer.h"
-#include "ansi/plain_writer.h"
-#include "bannerad.h"
+#include "bannerad/ansi/ansi_writer.h"
+#include "bannerad/ansi/plain_writer.h"
+#include "bannerad/bannerad.h"
 #include "boardfile/banner_board_file.h"
-#include "capturekit/arguments.h"
-#include "host.h"
-#include "hosts/password_setting.h"
-#include "hosts/terminal/caller_line.h"
-#include "hosts/terminal/drop_file.h"
-#include "hosts/terminal/line_pacer.h"
-#include "hosts/terminal/line_plan.h"
-#include "infoscreen.h"
+#include "cli/arguments.h"
+#include "bannerad/host.h"
+#include "bannerad/hosts/password_setting.h"
+#include "bannerad/hosts/terminal/caller_line.h"
+#include "bannerad/hosts/terminal/drop_file.h"
+#include "bannerad/hosts/terminal/line_pacer.h"
+#include "bannerad/hosts/terminal/line_plan.h"
+#include "bannerad/infoscreen.h"
 
 namespace {
 

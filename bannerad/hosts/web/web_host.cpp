@@ -13,13 +13,13 @@
 #include <optional>
 #include <string>
 
-#include "bannerad.h"
-#include "capturekit/arguments.h"
-#include "console.h"
-#include "host.h"
-#include "hosts/compiled_board.h"
-#include "hosts/headless/headless_host.h"
-#include "render/text_render.h"
+#include "bannerad/bannerad.h"
+#include "cli/arguments.h"
+#include "bannerad/console.h"
+#include "bannerad/host.h"
+#include "bannerad/hosts/compiled_board.h"
+#include "bannerad/hosts/headless/headless_host.h"
+#include "bannerad/render/text_render.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // Passes are counted from 1. The keys of pass P go into the keyboard buffer just before pass
 // P polls it, in the order the list gives them. Files are written to hidden temporary names
 // beside their targets and renamed only once every one of them is complete, so a failed run,
-// or one ended by a signal, leaves no file behind (see capturekit/output_files.h).
+// or one ended by a signal, leaves no file behind (see cli/output_files.h).
 
 #include <array>
 #include <cerrno>
@@ -15,15 +15,15 @@
 #include <string>
 
 #include "boardfile/tunnel_board_file.h"
-#include "capture_options.h"
-#include "capture_progress.h"
+#include "tunnelad/hosts/capture/capture_options.h"
+#include "tunnelad/hosts/capture/capture_progress.h"
 #include "capturekit/image_files.h"
-#include "capturekit/output_files.h"
+#include "cli/output_files.h"
 #include "capturekit/tick_clock.h"
 #include "capturekit/video_files.h"
-#include "hosts/headless/headless_host.h"
-#include "hosts/window/window_pacing.h"
-#include "tunnelad.h"
+#include "tunnelad/hosts/headless/headless_host.h"
+#include "tunnelad/hosts/window/window_pacing.h"
+#include "tunnelad/tunnelad.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "capture_options.h"
+#include "tunnelad/hosts/capture/capture_options.h"
 
 #include <cstdio>
 #include <fstream>

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "capturekit/arguments.h"
+#include "cli/arguments.h"
 #include "capturekit/image_files.h"
-#include "hosts/headless/headless_host.h"
-#include "key_script.h"
+#include "tunnelad/hosts/headless/headless_host.h"
+#include "tunnelad/hosts/capture/key_script.h"
 
 constexpr const char* kProgram = "tunnelad-capture";
 

@@ -1,11 +1,11 @@
-#include "capture_progress.h"
+#include "tunnelad/hosts/capture/capture_progress.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 
-#include "capture_options.h"
-#include "hosts/headless/headless_host.h"
+#include "tunnelad/hosts/capture/capture_options.h"
+#include "tunnelad/hosts/headless/headless_host.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "key_script.h"
+#include "tunnelad/hosts/capture/key_script.h"
 
 #include <algorithm>
 
-#include "capturekit/arguments.h"
+#include "cli/arguments.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display.h"
+#include "tunnelad/display.h"
 
 struct ScriptedKey {
   uint32_t pass;

@@ -2,10 +2,10 @@
 // FS, which EnterGraphicsMode loads), the palette goes out through the DAC ports, and text is
 // drawn by the BIOS's character service with the adapter's own 8 x 8 font. The DOS host
 // (dos_main.cpp) sets the mode and serves the retrace, the keys, the clock and the end.
-#include "display.h"
-#include "display_rules.h"
+#include "tunnelad/display.h"
+#include "tunnelad/display_rules.h"
 #include "dos/machine.h"
-#include "host.h"
+#include "tunnelad/host.h"
 
 namespace {
 

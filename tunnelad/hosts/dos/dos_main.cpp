@@ -5,9 +5,9 @@
 // number of passes given on its command line, writes the screen to FRAME.BIN (the layout of
 // tunnelad-capture --raw) and returns to the text mode.
 #include "dos/machine.h"
-#include "host.h"
-#include "hosts/compiled_board.h"
-#include "tunnelad.h"
+#include "tunnelad/host.h"
+#include "tunnelad/hosts/compiled_board.h"
+#include "tunnelad/tunnelad.h"
 
 namespace {
 

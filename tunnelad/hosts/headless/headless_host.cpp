@@ -1,4 +1,4 @@
-#include "hosts/headless/headless_host.h"
+#include "tunnelad/hosts/headless/headless_host.h"
 
 #include <cctype>
 

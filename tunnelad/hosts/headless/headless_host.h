@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "host.h"
-#include "hosts/key_buffer.h"
+#include "tunnelad/host.h"
+#include "tunnelad/hosts/key_buffer.h"
 
 constexpr uint32_t kHundredthsPerDay = 24u * 60u * 60u * 100u;
 constexpr uint32_t kRetracesPerSecond = 70;  // the virtual refresh

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "capturekit/arguments.h"
-#include "host.h"
-#include "hosts/capture/key_script.h"
-#include "hosts/compiled_board.h"
-#include "hosts/headless/headless_host.h"
-#include "hosts/key_buffer.h"
-#include "tunnelad.h"
+#include "cli/arguments.h"
+#include "tunnelad/host.h"
+#include "tunnelad/hosts/capture/key_script.h"
+#include "tunnelad/hosts/compiled_board.h"
+#include "tunnelad/hosts/headless/headless_host.h"
+#include "tunnelad/hosts/key_buffer.h"
+#include "tunnelad/tunnelad.h"
 
 namespace {
 

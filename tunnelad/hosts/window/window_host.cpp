@@ -30,13 +30,13 @@
 #include <string>
 
 #include "boardfile/tunnel_board_file.h"
-#include "capturekit/arguments.h"
-#include "host.h"
-#include "hosts/key_buffer.h"
-#include "hosts/window/window_keys.h"
-#include "hosts/window/window_pacing.h"
-#include "hosts/window/window_view.h"
-#include "tunnelad.h"
+#include "cli/arguments.h"
+#include "tunnelad/host.h"
+#include "tunnelad/hosts/key_buffer.h"
+#include "tunnelad/hosts/window/window_keys.h"
+#include "tunnelad/hosts/window/window_pacing.h"
+#include "tunnelad/hosts/window/window_view.h"
+#include "tunnelad/tunnelad.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "display.h"
+#include "tunnelad/display.h"
 
 // Alt+Enter and F11 switch between the window and desktop fullscreen; they never reach the ad.
 bool IsFullscreenToggle(SDL_Keycode key, uint16_t mod);

@@ -1,4 +1,4 @@
-#include "hosts/window/window_pacing.h"
+#include "tunnelad/hosts/window/window_pacing.h"
 
 int64_t RefreshTimeNs(uint64_t n) {
   // Whole kiloseconds first, so that the product below stays far inside 64 bits for any run.

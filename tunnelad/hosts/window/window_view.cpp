@@ -1,4 +1,4 @@
-#include "hosts/window/window_view.h"
+#include "tunnelad/hosts/window/window_view.h"
 
 PictureRect FitPicture(int width, int height) {
   if (width <= 0 || height <= 0) return PictureRect{};

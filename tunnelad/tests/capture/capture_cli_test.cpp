@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "capturekit/video_files.h"
-#include "font.h"
-#include "gif_decode.h"
-#include "host.h"
-#include "temp_folder.h"
-#include "video_decode.h"
+#include "tunnelad/font.h"
+#include "capturekit/tests/gif_decode.h"
+#include "tunnelad/host.h"
+#include "capturekit/tests/temp_folder.h"
+#include "capturekit/tests/video_decode.h"
 
 extern char** environ;
 

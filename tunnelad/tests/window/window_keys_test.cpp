@@ -1,4 +1,4 @@
-#include "hosts/window/window_keys.h"
+#include "tunnelad/hosts/window/window_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/window/window_pacing.h"
+#include "tunnelad/hosts/window/window_pacing.h"
 
 #include <gtest/gtest.h>
 

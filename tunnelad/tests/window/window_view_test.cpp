@@ -1,4 +1,4 @@
-#include "hosts/window/window_view.h"
+#include "tunnelad/hosts/window/window_view.h"
 
 #include <gtest/gtest.h>
 

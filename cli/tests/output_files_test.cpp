@@ -1,7 +1,7 @@
 // The outputs of a run, all or nothing: what is left in the folder after a run that succeeds,
 // one whose second output cannot be made, one whose writer fails, one whose rename fails and
 // one ended by a signal; symbolic links and FIFOs as targets.
-#include "capturekit/output_files.h"
+#include "cli/output_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "capturekit/arguments.h"
+#include "cli/arguments.h"
 
 class OutputFiles {
  public:

@@ -1,6 +1,6 @@
 // The option parser as both capture tools use it: a table of command lines, good and bad, over
 // one set of options of every kind, and the value checks at their edges.
-#include "capturekit/arguments.h"
+#include "cli/arguments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "capturekit/output_files.h"
+#include "cli/output_files.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "capturekit/arguments.h"
+#include "cli/arguments.h"
 
 #include <algorithm>
 #include <cstdio>
