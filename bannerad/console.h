@@ -8,6 +8,8 @@
 // straight into the text video buffer. Nothing here can fail.
 #pragma once
 
+#include "cli/exit_status.h"
+
 #include <cstdint>
 
 class ConsoleHost;
@@ -37,7 +39,6 @@ constexpr uint8_t kForegroundMask = 0x0F;
 constexpr uint8_t kBackgroundMask = 0x70;
 constexpr uint8_t kBlinkBit = 0x80;
 
-constexpr uint8_t kBreakExitStatus = 255;
 
 // Program start: takes the screen size and the attribute under the cursor from the host,
 // clears BreakPending and notes the host for the break check and the end. Call once per run.

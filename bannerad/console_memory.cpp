@@ -83,8 +83,8 @@ void PutChar(uint8_t code) {
 void BreakCheck() {
   if (!console_rules::TakeBreak(*console.host, PutChar)) return;
   console.ended = true;
-  console.exitStatus = kBreakExitStatus;
-  console.host->EndProgram(kBreakExitStatus);
+  console.exitStatus = cli::kExitBreak;
+  console.host->EndProgram(cli::kExitBreak);
 }
 
 using console_rules::Clamp;

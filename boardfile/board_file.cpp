@@ -305,5 +305,5 @@ int ReportBoardFileError(const BoardFileError& error) {
   const std::string line = std::string(error.what()) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
-  return kExitBadBoardFile;
+  return cli::kExitBadBoard;
 }

@@ -8,6 +8,8 @@
 // a character of the file is named by its code point, never repeated.
 #pragma once
 
+#include "cli/exit_status.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -113,8 +115,5 @@ std::string TomlString(std::string_view cp437);
 // every other byte as an octal escape, which never runs on into the next character.
 std::string CppString(std::string_view cp437);
 
-// A program ends with this status on a board file it cannot use, before it shows anything.
-constexpr int kExitBadBoardFile = 2;
-
-// Prints the fault's one line on standard error, in one write; returns kExitBadBoardFile.
+// Prints the fault's one line on standard error, in one write; returns cli::kExitBadBoard.
 int ReportBoardFileError(const BoardFileError& error);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/exit_status.h"
 #include "boardfile/board_file.h"
 #include "boardfile/board_sources.h"
 #include "cli/arguments.h"
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
     if (command == "source") return Source(BoardFile::Read(path), argc - 2, argv + 2);
   } catch (const BoardFileError& e) {
     std::fprintf(stderr, "%s\n", e.what());
-    return kExitUsage;
+    return cli::kExitUsage;
   }
   return ReportProblem(kProgram, {command, "is not a command: new, check or source"});
 }

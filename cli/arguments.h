@@ -2,7 +2,7 @@
 // --help, --version, and checks for the kinds of value they take (whole numbers in a range, WxH
 // sizes, hexadecimal bytes, file names). The first bad argument becomes one ArgumentProblem that
 // names it; ReportProblem prints it as "PROGRAM: ARGUMENT: MESSAGE" and the program exits
-// kExitUsage. FinishParse does for main whatever a parse that is not kRun calls for.
+// cli::kExitUsage. FinishParse does for main whatever a parse that is not kRun calls for.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,7 @@
 #include <string_view>
 #include <vector>
 
-// Exit status of every program for a bad argument or an output that cannot be written.
-constexpr int kExitUsage = 2;
+#include "cli/exit_status.h"
 
 struct ArgumentProblem {
   std::string argument;  // the option as given, or the stray argument
@@ -21,7 +20,7 @@ struct ArgumentProblem {
 };
 
 // Prints the problem on standard error, one line; returns status, for main to return.
-int ReportProblem(const char* program, const ArgumentProblem& problem, int status = kExitUsage);
+int ReportProblem(const char* program, const ArgumentProblem& problem, int status = cli::kExitUsage);
 
 // A value as the checks quote it in their messages: 'text', with backslashes and control bytes
 // escaped (\\, \n, \t, \r, \xHH), so that the message stays one line of plain text.
@@ -83,6 +82,6 @@ class OptionParser {
 
 // What main returns for a parse that is not kRun: for kHelp, usage on standard output and 0;
 // for kVersion, "PROGRAM VERSION" on standard output and 0; for kBad, the problem reported and
-// kExitUsage.
+// cli::kExitUsage.
 int FinishParse(OptionParser::Result result, const char* program, std::string_view usage,
                 const ArgumentProblem& problem);

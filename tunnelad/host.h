@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "cli/exit_status.h"
 #include "tunnelad/display.h"
 
 // Time of day as the PC clock gives it.
@@ -30,7 +31,7 @@ class DisplayHost {
   // Makes the 320 x 200 x 256 screen current. False when the machine has none.
   virtual bool EnterMode() = 0;
   // Shows the report on whatever text screen there is, then waits for a key where a person can
-  // press one. The program ends with kExitNoDisplay afterwards.
+  // press one. The program ends with cli::kExitNoDisplay afterwards.
   virtual void ReportFailure(const char* report) = 0;
   // Presents the current screen and returns at the next vertical retrace of the display. Called
   // only by RunPass; a host that drives RunPassStep from its own clock may leave it empty.

@@ -92,9 +92,9 @@ bool RunPass(TunnelAd& ad) {
 }
 
 int RunTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board) {
-  if (CheckTunnelBoard(board) != BoardProblem{}) return kExitBadBoard;
-  if (!StartTunnelAd(ad, host, board)) return kExitNoDisplay;
+  if (CheckTunnelBoard(board) != BoardProblem{}) return cli::kExitBadBoard;
+  if (!StartTunnelAd(ad, host, board)) return cli::kExitNoDisplay;
   while (RunPass(ad)) {
   }
-  return kExitOk;
+  return cli::kExitOk;
 }

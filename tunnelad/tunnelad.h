@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "cli/exit_status.h"
 #include "tunnelad/board.h"
 #include "tunnelad/content.h"
 #include "tunnelad/letters.h"
@@ -16,10 +17,6 @@
 #include "tunnelad/tunnel.h"
 
 class DisplayHost;
-
-constexpr int kExitOk = 0;         // Esc, or the window closed
-constexpr int kExitNoDisplay = 1;  // no 320 x 200 x 256 screen could be had
-constexpr int kExitBadBoard = 2;   // the board failed CheckTunnelBoard; nothing was shown
 
 // The steps of a pass, in order; the program has ended once kEnded is next.
 enum class PassStep : uint8_t {
@@ -52,7 +49,7 @@ bool RunPassStep(TunnelAd& ad);
 bool RunPass(TunnelAd& ad);
 
 // Start-up and passes until Esc: the whole program. Returns the exit status; a board that fails
-// CheckTunnelBoard gives kExitBadBoard before the host is asked for anything.
+// CheckTunnelBoard gives cli::kExitBadBoard before the host is asked for anything.
 int RunTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board = kBuiltInBoard);
 
 // The key table: applies one polled key to the tunnel's controls. True for Esc.

@@ -1,4 +1,5 @@
 // The board check, and the ad showing a board other than the built-in one.
+#include "cli/exit_status.h"
 #include "tunnelad/board.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,7 @@ TEST(BoardCheckTest, TheProgramRefusesABadBoardBeforeAskingTheHost) {
   TunnelBoard board = SmallBoard();
   board.messageCount = 0;
   auto ad = std::make_unique<TunnelAd>();
-  EXPECT_EQ(RunTunnelAd(*ad, host, board), kExitBadBoard);
+  EXPECT_EQ(RunTunnelAd(*ad, host, board), cli::kExitBadBoard);
   EXPECT_EQ(host.Report(), nullptr);
   EXPECT_EQ(host.Retraces(), 0u);
 }

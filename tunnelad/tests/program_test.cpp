@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
 #include "tunnelad/content.h"
 #include "tunnelad/host.h"
 #include "tunnelad/tests/screen_fixture.h"
@@ -182,7 +183,7 @@ TEST_F(ProgramTest, EachPartKeepsToItsOwnPixels) {
 TEST(NoDisplayProgramTest, FailsWithAReportAndDrawsNothing) {
   HeadlessHost host(kNoon, /*withScreen=*/false);
   auto ad = std::make_unique<TunnelAd>();
-  EXPECT_EQ(RunTunnelAd(*ad, host), kExitNoDisplay);
+  EXPECT_EQ(RunTunnelAd(*ad, host), cli::kExitNoDisplay);
   EXPECT_NE(host.Report(), nullptr);
   EXPECT_EQ(host.Retraces(), 0u);
 }

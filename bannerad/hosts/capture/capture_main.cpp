@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/exit_status.h"
 #include "bannerad/ansi/ansi_writer.h"
 #include "bannerad/bannerad.h"
 #include "boardfile/banner_board_file.h"
@@ -198,7 +199,7 @@ int main(int argc, char** argv) {
   if (!ChoosePassword(o, password, problem)) return ReportProblem(kProgram, problem);
   // Before any output is opened, so that a bad board file leaves nothing behind.
   const ChosenBannerBoard board = BannerBoardFor(o.boardPath);
-  if (board.board == nullptr) return kExitBadBoardFile;
+  if (board.board == nullptr) return cli::kExitBadBoard;
 
   // Opened before the run, so that an output that cannot be written fails at once.
   OutputFiles outputs;

@@ -72,7 +72,7 @@ void BreakCheck() {
   if (!console_rules::TakeBreak(*console.host, PutChar)) return;
   ShowCursor();
   console.ended = true;
-  console.host->EndProgram(kBreakExitStatus);
+  console.host->EndProgram(cli::kExitBreak);
 }
 
 using console_rules::Clamp;

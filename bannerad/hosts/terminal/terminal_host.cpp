@@ -8,7 +8,7 @@
 // stands for Ctrl-Break: its signal only sets the break flag, and so does a 03h byte from a
 // door's caller. The host waits in poll() only, with the caller's input in the same wait as
 // the frame's delay and the paced output (--bps), so that the end of the call (end of input,
-// a hang-up, a reset, a failed write) ends the ad within a moment, with kExitLineLost; when
+// a hang-up, a reset, a failed write) ends the ad within a moment, with cli::kExitLineGone; when
 // the caller's time is used up, the ad ends with status 0 and says so. At every end the modes
 // of a terminal go back and the screen stays as drawn. A suspend (SIGTSTP) gives the terminal
 // back before the program stops, and on SIGCONT the ad takes it over again; then, and after
@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/exit_status.h"
 #include "bannerad/ansi/ansi_writer.h"
 #include "bannerad/ansi/plain_writer.h"
 #include "bannerad/bannerad.h"
@@ -47,7 +48,6 @@ namespace {
 constexpr int kDefaultWidth = 80;
 constexpr int kDefaultHeight = 25;
 // The caller is gone: end of input, hang-up, a reset or closed socket, a failed write.
-constexpr int kExitLineLost = 1;
 constexpr uint32_t kMaxMinutes = 24 * 60;
 constexpr uint32_t kMinBps = 10;
 constexpr uint32_t kMaxBps = 100000000;
@@ -253,7 +253,7 @@ class TerminalHost final : public ConsoleHost {
   [[noreturn]] void LineLost() {
     line_.RestoreModes();
     SayOnStandardError("bannerad: the caller's line is gone\n");
-    std::_Exit(kExitLineLost);
+    std::_Exit(cli::kExitLineGone);
   }
 
   // Quit signals first; then a suspend, and a repaint wherever the terminal may have lost what
@@ -388,7 +388,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   // Before the terminal is taken: a fault is the one line on a screen left as it was.
   const ChosenBannerBoard board = BannerBoardFor(boardPath);
-  if (board.board == nullptr) return kExitBadBoardFile;
+  if (board.board == nullptr) return cli::kExitBadBoard;
   std::optional<DropFile> drop;
   if (!dropPath.empty()) {
     drop = ReadDropFile(dropPath, problem);

@@ -14,6 +14,7 @@
 #include <numeric>
 #include <string>
 
+#include "cli/exit_status.h"
 #include "boardfile/tunnel_board_file.h"
 #include "tunnelad/hosts/capture/capture_options.h"
 #include "tunnelad/hosts/capture/capture_progress.h"
@@ -72,7 +73,7 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   if (options.font) UseTextFont(options.font->data());
   if (!StartTunnelAd(gAd, host, board))
     return ReportProblem(kProgram, {"start-up", host.Report() ? host.Report() : "no screen"},
-                         kExitNoDisplay);
+                         cli::kExitNoDisplay);
   const uint64_t loopStart = host.Retraces();
 
   // Declared after the outputs, so an abandoned GIF or video is closed while its file is
@@ -133,7 +134,7 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   if (gif != nullptr && !animation.Finish()) return failed(gif);
   if (video != nullptr && !movie.Finish()) return videoFailed();
   if (!outputs.Commit()) return ReportProblem(kProgram, outputs.Failure());
-  return kExitOk;
+  return cli::kExitOk;
 }
 
 }  // namespace
@@ -145,6 +146,6 @@ int main(int argc, char** argv) {
   if (result != OptionParser::Result::kRun) return FinishParse(result, kProgram, Usage(), problem);
   // Before any output is opened, so that a bad board file leaves nothing behind.
   const TunnelBoard* board = TunnelBoardFor(options.boardPath);
-  if (board == nullptr) return kExitBadBoardFile;
+  if (board == nullptr) return cli::kExitBadBoard;
   return Capture(options, *board);
 }

@@ -4,6 +4,7 @@
 // does the drawing. Built with TUNNELAD_DUMP it is TUNDUMP.COM, the test build: it runs the
 // number of passes given on its command line, writes the screen to FRAME.BIN (the layout of
 // tunnelad-capture --raw) and returns to the text mode.
+#include "cli/exit_status.h"
 #include "dos/machine.h"
 #include "tunnelad/host.h"
 #include "tunnelad/hosts/compiled_board.h"
@@ -69,7 +70,7 @@ class DosHost final : public DisplayHost {
   void EndProgram() override {
     RestoreMode();
 #ifndef TUNNELAD_DUMP
-    dos::Exit(kExitOk);
+    dos::Exit(cli::kExitOk);
 #endif
   }
 
@@ -105,12 +106,12 @@ int main() {
   DosHost host;
 #ifdef TUNNELAD_DUMP
   const uint16_t passes = dos::CommandNumber(kDefaultPasses);
-  if (!StartTunnelAd(gAd, host, CompiledBoard())) return kExitNoDisplay;
+  if (!StartTunnelAd(gAd, host, CompiledBoard())) return cli::kExitNoDisplay;
   for (uint16_t pass = 0; pass < passes; ++pass)
     if (!RunPass(gAd)) break;
   const bool written = WriteFrame();
   host.RestoreMode();
-  return written ? kExitOk : 3;
+  return written ? cli::kExitOk : cli::kExitDumpFailed;
 #else
   return RunTunnelAd(gAd, host, CompiledBoard());
 #endif

@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/exit_status.h"
 #include "boardfile/tunnel_board_file.h"
 #include "cli/arguments.h"
 #include "tunnelad/host.h"
@@ -527,7 +528,7 @@ int main(int argc, char** argv) {
   const OptionParser::Result result = parser.Parse(argc, argv, problem);
   if (result != OptionParser::Result::kRun) return FinishParse(result, kProgram, kUsage, problem);
   const TunnelBoard* board = TunnelBoardFor(boardPath);
-  if (board == nullptr) return kExitBadBoardFile;
+  if (board == nullptr) return cli::kExitBadBoard;
   int status = RunTunnelAd(ad, host, *board);
   const char* stats = std::getenv("TUNNELAD_WINDOW_STATS");
   if (stats && *stats && std::strcmp(stats, "0") != 0) host.PrintStats();
