@@ -49,37 +49,39 @@ struct Output {
 };
 
 int Write(std::initializer_list<Output> wanted) {
-  OutputFiles outputs;
+  cli::OutputFiles outputs;
   for (const Output& output : wanted) {
     if (output.path.empty()) continue;
     std::FILE* stream = outputs.Open(output.option, output.path);
-    if (stream == nullptr) return ReportProblem(kProgram, outputs.Failure());
+    if (stream == nullptr) return cli::ReportProblem(kProgram, outputs.Failure());
     if (std::fwrite(output.text.data(), 1, output.text.size(), stream) != output.text.size())
-      return ReportProblem(kProgram, outputs.Fail(stream, errno));
+      return cli::ReportProblem(kProgram, outputs.Fail(stream, errno));
   }
-  if (!outputs.Commit()) return ReportProblem(kProgram, outputs.Failure());
+  if (!outputs.Commit()) return cli::ReportProblem(kProgram, outputs.Failure());
   return 0;
 }
 
 int New(const std::string& path) {
   struct stat status;
   if (::stat(path.c_str(), &status) == 0)
-    return ReportProblem(kProgram, {path, "exists already; board new writes only new files"});
+    return cli::ReportProblem(kProgram, {path, "exists already; board new writes only new files"});
   return Write(
       {{"new", path, kFileHeader + BuiltInTunnelSection() + "\n" + BuiltInBannerSection()}});
 }
 
 int Source(const BoardFile& file, int argc, char** argv) {
   std::string tunnelPath, bannerPath;
-  OptionParser parser;
+  cli::OptionParser parser;
   parser.AddFileName("--tunnelad", tunnelPath);
   parser.AddFileName("--bannerad", bannerPath);
-  ArgumentProblem problem;
+  cli::ArgumentProblem problem;
   // The parser skips its first argument, the program's name; here that is the board file.
-  const OptionParser::Result result = parser.Parse(argc, argv, problem);
-  if (result != OptionParser::Result::kRun) return FinishParse(result, kProgram, kUsage, problem);
+  const cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
+  if (result != cli::OptionParser::Result::kRun)
+    return cli::FinishParse(result, kProgram, kUsage, problem);
   if (tunnelPath.empty() && bannerPath.empty())
-    return ReportProblem(kProgram, {"source", "nothing to write: give --tunnelad or --bannerad"});
+    return cli::ReportProblem(kProgram,
+                              {"source", "nothing to write: give --tunnelad or --bannerad"});
   return Write({{"--tunnelad", tunnelPath, tunnelPath.empty() ? "" : TunnelBoardSource(file)},
                 {"--bannerad", bannerPath, bannerPath.empty() ? "" : BannerBoardSource(file)}});
 }
@@ -89,21 +91,21 @@ int Source(const BoardFile& file, int argc, char** argv) {
 int main(int argc, char** argv) {
   // An option before the command: --help, --version, or one to refuse by its name.
   if (argc >= 2 && argv[1][0] == '-') {
-    ArgumentProblem problem;
-    const OptionParser::Result result = OptionParser().Parse(2, argv, problem);
-    return FinishParse(result, kProgram, kUsage, problem);
+    cli::ArgumentProblem problem;
+    const cli::OptionParser::Result result = cli::OptionParser().Parse(2, argv, problem);
+    return cli::FinishParse(result, kProgram, kUsage, problem);
   }
   if (argc < 3)
-    return ReportProblem(kProgram, {"arguments", "a command and a board file (see --help)"});
+    return cli::ReportProblem(kProgram, {"arguments", "a command and a board file (see --help)"});
   const std::string command = argv[1];
   const std::string path = argv[2];
   if (command == "new") {
-    if (argc != 3) return ReportProblem(kProgram, {argv[3], "board new takes one file"});
+    if (argc != 3) return cli::ReportProblem(kProgram, {argv[3], "board new takes one file"});
     return New(path);
   }
   try {
     if (command == "check") {
-      if (argc != 3) return ReportProblem(kProgram, {argv[3], "board check takes one file"});
+      if (argc != 3) return cli::ReportProblem(kProgram, {argv[3], "board check takes one file"});
       const BoardFile file = BoardFile::Read(path);
       TunnelBoardSource(file);
       BannerBoardSource(file);
@@ -114,5 +116,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     return cli::kExitUsage;
   }
-  return ReportProblem(kProgram, {command, "is not a command: new, check or source"});
+  return cli::ReportProblem(kProgram, {command, "is not a command: new, check or source"});
 }

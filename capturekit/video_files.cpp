@@ -324,8 +324,8 @@ bool VideoWriter::Finish() {
   return true;
 }
 
-ArgumentProblem VideoFailure(const VideoWriter& writer, OutputFiles& outputs, std::FILE* stream,
-                             const std::string& path) {
+cli::ArgumentProblem VideoFailure(const VideoWriter& writer, cli::OutputFiles& outputs,
+                                  std::FILE* stream, const std::string& path) {
   if (writer.WriteError() != 0) return outputs.Fail(stream, writer.WriteError());
-  return {"--video", Quoted(path) + ": " + writer.Error()};
+  return {"--video", cli::Quoted(path) + ": " + writer.Error()};
 }

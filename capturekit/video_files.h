@@ -101,5 +101,5 @@ class VideoWriter {
 
 // What a capture tool reports when writer failed on --video, written to stream at path: a
 // write's failure as every output's (the system's reason), anything else with the libraries'.
-ArgumentProblem VideoFailure(const VideoWriter& writer, OutputFiles& outputs, std::FILE* stream,
-                             const std::string& path);
+cli::ArgumentProblem VideoFailure(const VideoWriter& writer, cli::OutputFiles& outputs,
+                                  std::FILE* stream, const std::string& path);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace cli {
+
 namespace {
 
 // text with each control byte written as an escape, so that it shows on one line and sends
@@ -193,3 +195,5 @@ int FinishParse(OptionParser::Result result, const char* program, std::string_vi
   }
   return ReportProblem(program, problem);
 }
+
+}  // namespace cli

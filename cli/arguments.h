@@ -14,6 +14,8 @@
 
 #include "cli/exit_status.h"
 
+namespace cli {
+
 struct ArgumentProblem {
   std::string argument;  // the option as given, or the stray argument
   std::string message;
@@ -85,3 +87,5 @@ class OptionParser {
 // cli::kExitUsage.
 int FinishParse(OptionParser::Result result, const char* program, std::string_view usage,
                 const ArgumentProblem& problem);
+
+}  // namespace cli

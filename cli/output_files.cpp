@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace cli {
+
 namespace {
 
 constexpr std::string_view kTemporarySuffix = ".XXXXXX";  // mkstemp's pattern
@@ -323,3 +325,5 @@ void OutputFiles::Discard(size_t renamed) {
 bool WriteBytes(std::FILE* stream, std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
 }
+
+}  // namespace cli

@@ -18,6 +18,8 @@
 
 #include "cli/arguments.h"
 
+namespace cli {
+
 class OutputFiles {
  public:
   OutputFiles() = default;
@@ -77,3 +79,5 @@ class OutputFiles {
 
 // Writes all of bytes to stream; false when it could not (errno says why).
 bool WriteBytes(std::FILE* stream, std::string_view bytes);
+
+}  // namespace cli

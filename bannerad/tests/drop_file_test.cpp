@@ -194,7 +194,7 @@ TEST(DropFile, AFolderGivesTheFirstDropFileInIt) {
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string dir = folder;
   std::ofstream(dir + "/Chain.Txt") << Chain("80", "25", "1", "1", "60");
-  ArgumentProblem problem;
+  cli::ArgumentProblem problem;
   std::optional<DropFile> drop = ReadDropFile(dir, problem);
   ASSERT_TRUE(drop) << problem.message;
   EXPECT_EQ(drop->kind, DropFileKind::kChainTxt);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+namespace cli {
 namespace {
 
 // The options a tool would declare: a number, a size, a file, a value checked by hand, one
@@ -246,3 +247,4 @@ TEST(ValueChecks, QuotedValuesAndReportedLinesHoldNoControlBytes) {
 }
 
 }  // namespace
+}  // namespace cli

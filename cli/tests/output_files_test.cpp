@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 
+namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -294,3 +295,4 @@ TEST_F(OutputFilesTest, ARunThatEndsWithoutCommitLeavesNothing) {
 }
 
 }  // namespace
+}  // namespace cli

@@ -87,17 +87,18 @@ struct Options {
 };
 
 // Each option may be repeated, the last one counting, as the tool has always taken them.
-constexpr OptionParser::Repeat kLastWins = OptionParser::Repeat::kEach;
+constexpr cli::OptionParser::Repeat kLastWins = cli::OptionParser::Repeat::kEach;
 
-OptionParser::Result ParseArguments(int argc, char** argv, Options& o, ArgumentProblem& problem) {
-  OptionParser parser;
+cli::OptionParser::Result ParseArguments(int argc, char** argv, Options& o,
+                                         cli::ArgumentProblem& problem) {
+  cli::OptionParser parser;
   parser.AddWholeNumber("--frames", 0, kMaxFrames, o.frames, kLastWins);
   parser.AddWholeNumber("--break-after", 1, kMaxFrames + 1, o.breakAfter, kLastWins);
   parser.Add(
       "--size",
       [&o](const std::string& value) {
-        const std::optional<WxH> size = ParseWxH(value, 1, kMaxScreenSide);
-        if (!size) return NotAWxH(value, 1, kMaxScreenSide);
+        const std::optional<cli::WxH> size = cli::ParseWxH(value, 1, kMaxScreenSide);
+        if (!size) return cli::NotAWxH(value, 1, kMaxScreenSide);
         o.screen.width = static_cast<uint8_t>(size->width);
         o.screen.height = static_cast<uint8_t>(size->height);
         return std::string();
@@ -106,8 +107,8 @@ OptionParser::Result ParseArguments(int argc, char** argv, Options& o, ArgumentP
   parser.Add(
       "--start-attr",
       [&o](const std::string& value) {
-        const std::optional<uint8_t> attribute = ParseHexByte(value);
-        if (!attribute) return Quoted(value) + " is not a hexadecimal byte from 00 to FF";
+        const std::optional<uint8_t> attribute = cli::ParseHexByte(value);
+        if (!attribute) return cli::Quoted(value) + " is not a hexadecimal byte from 00 to FF";
         o.screen.attribute = *attribute;
         return std::string();
       },
@@ -125,8 +126,8 @@ OptionParser::Result ParseArguments(int argc, char** argv, Options& o, ArgumentP
   parser.Add(
       "--scale",
       [&o](const std::string& value) {
-        const std::optional<WxH> scale = ParseWxH(value, 1, kMaxScale);
-        if (!scale) return NotAWxH(value, 1, kMaxScale);
+        const std::optional<cli::WxH> scale = cli::ParseWxH(value, 1, kMaxScale);
+        if (!scale) return cli::NotAWxH(value, 1, kMaxScale);
         o.scale = {static_cast<int>(scale->width), static_cast<int>(scale->height)};
         return std::string();
       },
@@ -140,28 +141,28 @@ OptionParser::Result ParseArguments(int argc, char** argv, Options& o, ArgumentP
   parser.Add(
       "--video",
       [&o](const std::string& value) {
-        if (!VideoKindFor(value)) return Quoted(value) + " is not a .mp4 or .webm file name";
+        if (!VideoKindFor(value)) return cli::Quoted(value) + " is not a .mp4 or .webm file name";
         o.videoPath = value;
         return std::string();
       },
       kLastWins);
-  const OptionParser::Result result = parser.Parse(argc, argv, problem);
-  if (result != OptionParser::Result::kRun) return result;
+  const cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
+  if (result != cli::OptionParser::Result::kRun) return result;
   if (o.cellsPath.empty() && o.ansPath.empty() && o.castPath.empty() && o.pngPath.empty() &&
       o.gifPath.empty() && o.videoPath.empty()) {
     problem = {"--cells/--ans/--cast/--png/--gif/--video",
                "nothing to write: give at least one (see --help)"};
-    return OptionParser::Result::kBad;
+    return cli::OptionParser::Result::kBad;
   }
   const uint64_t pixels = PicturePixels(o.screen.width, o.screen.height, o.scale);
   if ((!o.pngPath.empty() || !o.gifPath.empty()) && pixels > kMaxPicturePixels) {
     const std::string scale = std::to_string(o.scale.width) + "x" + std::to_string(o.scale.height);
-    problem = {"--scale", Quoted(scale) + " makes the screen a picture of " +
+    problem = {"--scale", cli::Quoted(scale) + " makes the screen a picture of " +
                               std::to_string(TextPixelsWide(o.screen.width) * o.scale.width) +
                               " x " +
                               std::to_string(TextPixelsHigh(o.screen.height) * o.scale.height) +
                               " pixels; at most " + std::to_string(kMaxPicturePixels) + " in all"};
-    return OptionParser::Result::kBad;
+    return cli::OptionParser::Result::kBad;
   }
   return result;
 }
@@ -169,7 +170,7 @@ OptionParser::Result ParseArguments(int argc, char** argv, Options& o, ArgumentP
 // --password, else the environment, else none (the mask). The environment is checked only
 // when it is used, so that --password can stand in for a bad value there.
 bool ChoosePassword(const Options& o, std::optional<std::string>& password,
-                    ArgumentProblem& problem) {
+                    cli::ArgumentProblem& problem) {
   password = o.password;
   if (password) return true;
   const char* value = std::getenv(kPasswordVariable);
@@ -191,18 +192,18 @@ TextScreen Screen() {
 
 int main(int argc, char** argv) {
   Options o;
-  ArgumentProblem problem;
-  const OptionParser::Result result = ParseArguments(argc, argv, o, problem);
-  if (result != OptionParser::Result::kRun)
-    return FinishParse(result, kProgram, std::string(kUsage) + kPasswordHelp, problem);
+  cli::ArgumentProblem problem;
+  const cli::OptionParser::Result result = ParseArguments(argc, argv, o, problem);
+  if (result != cli::OptionParser::Result::kRun)
+    return cli::FinishParse(result, kProgram, std::string(kUsage) + kPasswordHelp, problem);
   std::optional<std::string> password;
-  if (!ChoosePassword(o, password, problem)) return ReportProblem(kProgram, problem);
+  if (!ChoosePassword(o, password, problem)) return cli::ReportProblem(kProgram, problem);
   // Before any output is opened, so that a bad board file leaves nothing behind.
   const ChosenBannerBoard board = BannerBoardFor(o.boardPath);
   if (board.board == nullptr) return cli::kExitBadBoard;
 
   // Opened before the run, so that an output that cannot be written fails at once.
-  OutputFiles outputs;
+  cli::OutputFiles outputs;
   std::FILE* cellsFile = nullptr;
   std::FILE* ansFile = nullptr;
   std::FILE* castFile = nullptr;
@@ -215,11 +216,12 @@ int main(int argc, char** argv) {
                            {"--png", o.pngPath, pngFile},
                            {"--gif", o.gifPath, gifFile},
                            {"--video", o.videoPath, videoFile}}))
-    return ReportProblem(kProgram, outputs.Failure());
+    return cli::ReportProblem(kProgram, outputs.Failure());
   BannerVideo video;
   if (videoFile != nullptr &&
       !video.Begin(videoFile, *VideoKindFor(o.videoPath), o.screen.width, o.screen.height))
-    return ReportProblem(kProgram, VideoFailure(video.Writer(), outputs, videoFile, o.videoPath));
+    return cli::ReportProblem(kProgram,
+                              VideoFailure(video.Writer(), outputs, videoFile, o.videoPath));
   bool videoWritten = true;
 
   HeadlessHost host(o.screen, static_cast<uint32_t>(o.breakAfter));
@@ -232,7 +234,7 @@ int main(int argc, char** argv) {
   if (o.bitsPerSecond != 0) pacedCast.emplace(o.bitsPerSecond);
   int castError = 0;
   auto sendCast = [&](std::string_view bytes) {
-    if (castError == 0 && !WriteBytes(castFile, bytes)) castError = errno ? errno : EIO;
+    if (castError == 0 && !cli::WriteBytes(castFile, bytes)) castError = errno ? errno : EIO;
   };
   auto recordCast = [&](uint64_t nowMs) {
     std::string bytes;
@@ -273,13 +275,14 @@ int main(int argc, char** argv) {
   StartBannerAd(ad, host, password ? password->c_str() : nullptr, *board.board);
   if (gifFile != nullptr) recordGif(host.NowMs());  // the screen start-up leaves
   host.RunFrames(ad, o.frames);
-  if (castError != 0) return ReportProblem(kProgram, outputs.Fail(castFile, castError));
+  if (castError != 0) return cli::ReportProblem(kProgram, outputs.Fail(castFile, castError));
   if (gifFile != nullptr && gifError == 0 &&
       !(timeline.Finish(host.NowMs() + (ProgramEnded() ? kEndedScreenHoldMs : 0)) && gif.Finish()))
     gifError = errno ? errno : EIO;
-  if (gifError != 0) return ReportProblem(kProgram, outputs.Fail(gifFile, gifError));
+  if (gifError != 0) return cli::ReportProblem(kProgram, outputs.Fail(gifFile, gifError));
   if (videoFile != nullptr && !(videoWritten && video.Finish(host.NowMs())))
-    return ReportProblem(kProgram, VideoFailure(video.Writer(), outputs, videoFile, o.videoPath));
+    return cli::ReportProblem(kProgram,
+                              VideoFailure(video.Writer(), outputs, videoFile, o.videoPath));
 
   const SauceInfo sauce{{board.board->name.text, board.board->name.length},
                         board.ansAuthor,
@@ -291,11 +294,11 @@ int main(int argc, char** argv) {
   } written[] = {{cellsFile, cellsFile ? CellsFile(Screen()) : ""},
                  {ansFile, ansFile ? AnsFile(Screen(), sauce) : ""}};
   for (const Written& file : written) {
-    if (file.stream != nullptr && !WriteBytes(file.stream, file.bytes))
-      return ReportProblem(kProgram, outputs.Fail(file.stream, errno));
+    if (file.stream != nullptr && !cli::WriteBytes(file.stream, file.bytes))
+      return cli::ReportProblem(kProgram, outputs.Fail(file.stream, errno));
   }
   if (pngFile != nullptr && !WriteTextPng(pngFile, Screen(), o.scale))
-    return ReportProblem(kProgram, outputs.Fail(pngFile, errno));
-  if (!outputs.Commit()) return ReportProblem(kProgram, outputs.Failure());
+    return cli::ReportProblem(kProgram, outputs.Fail(pngFile, errno));
+  if (!outputs.Commit()) return cli::ReportProblem(kProgram, outputs.Failure());
   return ExitStatus();
 }

@@ -96,7 +96,7 @@ class Fields {
                                 std::string& problem) const {
     if (!Need(line, what, problem)) return std::nullopt;
     const std::optional<int64_t> value = ParseNumber(Text(line), fraction);
-    if (!value) problem = Where(line, what) + ": " + Quoted(Text(line)) + " is not a number";
+    if (!value) problem = Where(line, what) + ": " + cli::Quoted(Text(line)) + " is not a number";
     return value;
   }
 
@@ -117,7 +117,8 @@ class Fields {
     std::optional<int64_t> port;
     if (text.starts_with("COM")) port = ParseNumber(std::string_view(text).substr(3), false);
     if (!port || *port < 0) {
-      problem = Where(line, what) + ": " + Quoted(Text(line)) + " is not COMn: (COM0: is local)";
+      problem =
+          Where(line, what) + ": " + cli::Quoted(Text(line)) + " is not COMn: (COM0: is local)";
       return std::nullopt;
     }
     return *port == 0 ? DropLine::kLocal : DropLine::kBoard;
@@ -186,8 +187,8 @@ bool ParseDoorSys(const Fields& f, DropFile& drop, std::string& problem) {
   } else if (graphics == "NG" || graphics == "7E") {
     drop.ansi = false;
   } else {
-    problem =
-        Fields::Where(20, "graphics") + ": " + Quoted(f.Text(20)) + " is none of GR, NG and 7E";
+    problem = Fields::Where(20, "graphics") + ": " + cli::Quoted(f.Text(20)) +
+              " is none of GR, NG and 7E";
     return false;
   }
   return true;
@@ -287,7 +288,7 @@ std::optional<DropFile> ParseDropFile(DropFileKind kind, std::string_view text,
   return drop;
 }
 
-std::optional<DropFile> ReadDropFile(const std::string& path, ArgumentProblem& problem) {
+std::optional<DropFile> ReadDropFile(const std::string& path, cli::ArgumentProblem& problem) {
   problem.argument = path;
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {

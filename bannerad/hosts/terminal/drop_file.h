@@ -52,4 +52,4 @@ std::optional<DropFile> ParseDropFile(DropFileKind kind, std::string_view text,
 // Reads the drop file at path, or, when path is a folder, the first of DOOR32.SYS, DOOR.SYS,
 // DORINFO1.DEF and CHAIN.TXT found in it in any letter case. On a fault: nullopt, with
 // problem naming the file and what is wrong with it, for ReportProblem.
-std::optional<DropFile> ReadDropFile(const std::string& path, ArgumentProblem& problem);
+std::optional<DropFile> ReadDropFile(const std::string& path, cli::ArgumentProblem& problem);

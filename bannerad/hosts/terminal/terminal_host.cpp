@@ -362,12 +362,12 @@ int main(int argc, char** argv) {
   bool minutesGiven = false;
   bool utf8 = false;
   bool cp437 = false;
-  OptionParser parser;
+  cli::OptionParser parser;
   parser.AddFileName("--board", boardPath);
   parser.AddFileName("--dropfile", dropPath);
   parser.Add("--minutes", [&](const std::string& value) {
-    const std::optional<uint32_t> n = ParseWholeNumber(value, 0, kMaxMinutes);
-    if (!n) return NotAWholeNumber(value, 0, kMaxMinutes);
+    const std::optional<uint32_t> n = cli::ParseWholeNumber(value, 0, kMaxMinutes);
+    if (!n) return cli::NotAWholeNumber(value, 0, kMaxMinutes);
     minutes = *n;
     minutesGiven = true;
     return std::string();
@@ -376,14 +376,14 @@ int main(int argc, char** argv) {
   parser.AddFlag("--utf8", utf8);
   parser.AddFlag("--cp437", cp437);
   parser.IgnoreUnknown();
-  ArgumentProblem problem;
-  OptionParser::Result result = parser.Parse(argc, argv, problem);
-  if (result == OptionParser::Result::kRun && utf8 && cp437) {
+  cli::ArgumentProblem problem;
+  cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
+  if (result == cli::OptionParser::Result::kRun && utf8 && cp437) {
     problem = {"--cp437", "and --utf8 cannot both be given"};
-    result = OptionParser::Result::kBad;
+    result = cli::OptionParser::Result::kBad;
   }
-  if (result != OptionParser::Result::kRun)
-    return FinishParse(result, "bannerad", std::string(kUsage) + kPasswordHelp, problem);
+  if (result != cli::OptionParser::Result::kRun)
+    return cli::FinishParse(result, "bannerad", std::string(kUsage) + kPasswordHelp, problem);
   // Before anything is written: a standard error whose reader is gone must not end the ad.
   std::signal(SIGPIPE, SIG_IGN);
   // Before the terminal is taken: a fault is the one line on a screen left as it was.
@@ -392,7 +392,7 @@ int main(int argc, char** argv) {
   std::optional<DropFile> drop;
   if (!dropPath.empty()) {
     drop = ReadDropFile(dropPath, problem);
-    if (!drop) return ReportProblem("bannerad", problem);
+    if (!drop) return cli::ReportProblem("bannerad", problem);
   }
   const CharsetOption charset =
       utf8 ? CharsetOption::kUtf8 : (cp437 ? CharsetOption::kCp437 : CharsetOption::kAuto);
@@ -402,7 +402,7 @@ int main(int argc, char** argv) {
   static CallerLine line;
   std::string lineProblem;
   if (!line.Open(plan.kind, plan.fd, lineProblem))
-    return ReportProblem("bannerad", {dropPath, "line 2 (comm handle): " + lineProblem});
+    return cli::ReportProblem("bannerad", {dropPath, "line 2 (comm handle): " + lineProblem});
   const char* password = PasswordFromEnvironment();
   static TerminalHost host(plan, line, bps);
   static BannerAd ad;

@@ -56,15 +56,15 @@ EMSCRIPTEN_KEEPALIVE void bannerad_press_break() { gHost.PressBreak(); }
 // read and run as bannerad-capture reads and runs its --frames and --break-after; returns the
 // exit status, or -1 with bannerad_problem telling what was wrong with the arguments.
 EMSCRIPTEN_KEEPALIVE int bannerad_run_fixed(const char* framesText, const char* breakText) {
-  const std::optional<uint32_t> frames = ParseWholeNumber(framesText, 0, kMaxFrames);
+  const std::optional<uint32_t> frames = cli::ParseWholeNumber(framesText, 0, kMaxFrames);
   if (!frames) {
-    gProblem = "frames: " + NotAWholeNumber(framesText, 0, kMaxFrames);
+    gProblem = "frames: " + cli::NotAWholeNumber(framesText, 0, kMaxFrames);
     return -1;
   }
   std::optional<uint32_t> breakAfter = 0;
-  if (*breakText != '\0') breakAfter = ParseWholeNumber(breakText, 1, kMaxFrames + 1);
+  if (*breakText != '\0') breakAfter = cli::ParseWholeNumber(breakText, 1, kMaxFrames + 1);
   if (!breakAfter) {
-    gProblem = "break-after: " + NotAWholeNumber(breakText, 1, kMaxFrames + 1);
+    gProblem = "break-after: " + cli::NotAWholeNumber(breakText, 1, kMaxFrames + 1);
     return -1;
   }
   gHost = HeadlessHost(StartScreen{}, *breakAfter);

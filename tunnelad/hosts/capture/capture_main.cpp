@@ -54,7 +54,7 @@ static_assert(kPassRate.frames == 11681 && kPassRate.seconds == 500);
 constexpr ImageScale kVideoScale = {5, 6};
 
 int Capture(const CaptureOptions& options, const TunnelBoard& board) {
-  OutputFiles outputs;
+  cli::OutputFiles outputs;
   std::FILE* raw = nullptr;
   std::FILE* png = nullptr;
   std::FILE* gif = nullptr;
@@ -64,16 +64,16 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
                            {"--png", options.pngPath, png},
                            {"--gif", options.gifPath, gif},
                            {"--video", options.videoPath, video}}))
-    return ReportProblem(kProgram, outputs.Failure());
+    return cli::ReportProblem(kProgram, outputs.Failure());
   auto failed = [&outputs](std::FILE* stream) {
-    return ReportProblem(kProgram, outputs.Fail(stream, errno));
+    return cli::ReportProblem(kProgram, outputs.Fail(stream, errno));
   };
 
   HeadlessHost host(options.startHundredths);
   if (options.font) UseTextFont(options.font->data());
   if (!StartTunnelAd(gAd, host, board))
-    return ReportProblem(kProgram, {"start-up", host.Report() ? host.Report() : "no screen"},
-                         cli::kExitNoDisplay);
+    return cli::ReportProblem(kProgram, {"start-up", host.Report() ? host.Report() : "no screen"},
+                              cli::kExitNoDisplay);
   const uint64_t loopStart = host.Retraces();
 
   // Declared after the outputs, so an abandoned GIF or video is closed while its file is
@@ -85,7 +85,7 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
     return failed(gif);
   VideoWriter movie;
   auto videoFailed = [&]() {
-    return ReportProblem(kProgram, VideoFailure(movie, outputs, video, options.videoPath));
+    return cli::ReportProblem(kProgram, VideoFailure(movie, outputs, video, options.videoPath));
   };
   if (video != nullptr &&
       !movie.Begin(video, *VideoKindFor(options.videoPath), kScreenWidth, kScreenHeight,
@@ -102,7 +102,7 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   for (uint32_t pass = 1; pass <= options.passes; ++pass) {
     for (; nextKey < options.keys.size() && options.keys[nextKey].pass == pass; ++nextKey) {
       if (!host.Keys().Push(options.keys[nextKey].key)) {
-        return ReportProblem(
+        return cli::ReportProblem(
             kProgram, {"--keys", std::to_string(host.Keys().Size() + 1) + " keys waiting at pass " +
                                      std::to_string(pass) + "; the keyboard buffer holds " +
                                      std::to_string(KeyBuffer::kCapacity)});
@@ -133,7 +133,7 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
     return failed(png);
   if (gif != nullptr && !animation.Finish()) return failed(gif);
   if (video != nullptr && !movie.Finish()) return videoFailed();
-  if (!outputs.Commit()) return ReportProblem(kProgram, outputs.Failure());
+  if (!outputs.Commit()) return cli::ReportProblem(kProgram, outputs.Failure());
   return cli::kExitOk;
 }
 
@@ -141,9 +141,10 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
 
 int main(int argc, char** argv) {
   CaptureOptions options;
-  ArgumentProblem problem;
-  const OptionParser::Result result = ParseCaptureOptions(argc, argv, options, problem);
-  if (result != OptionParser::Result::kRun) return FinishParse(result, kProgram, Usage(), problem);
+  cli::ArgumentProblem problem;
+  const cli::OptionParser::Result result = ParseCaptureOptions(argc, argv, options, problem);
+  if (result != cli::OptionParser::Result::kRun)
+    return cli::FinishParse(result, kProgram, Usage(), problem);
   // Before any output is opened, so that a bad board file leaves nothing behind.
   const TunnelBoard* board = TunnelBoardFor(options.boardPath);
   if (board == nullptr) return cli::kExitBadBoard;

@@ -46,12 +46,12 @@ constexpr const char* kUsage =
 // The whole file as the font, or the reason it is none.
 std::string ReadFont(const std::string& path, CaptureOptions& options) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read " + Quoted(path);
+  if (!in) return "cannot read " + cli::Quoted(path);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto& font = options.font.emplace();
   if (bytes.size() != sizeof font) {
     options.font.reset();
-    return Quoted(path) + " has " + std::to_string(bytes.size()) + " bytes, not the " +
+    return cli::Quoted(path) + " has " + std::to_string(bytes.size()) + " bytes, not the " +
            std::to_string(sizeof font) + " of an 8 x 8 font";
   }
   for (size_t i = 0; i < bytes.size(); ++i) font[i / 8][i % 8] = static_cast<uint8_t>(bytes[i]);
@@ -62,15 +62,16 @@ std::string ReadFont(const std::string& path, CaptureOptions& options) {
 
 const char* Usage() { return kUsage; }
 
-OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& options,
-                                         ArgumentProblem& problem) {
+cli::OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv,
+                                              CaptureOptions& options,
+                                              cli::ArgumentProblem& problem) {
   std::string keyList;
   bool hasKeys = false;
-  OptionParser parser;
+  cli::OptionParser parser;
   parser.AddWholeNumber("--passes", 0, kMaxPasses, options.passes);
   parser.Add("--clock", [&options](const std::string& value) {
     if (ParseTimeOfDay(value.c_str(), options.startHundredths)) return std::string();
-    return Quoted(value) + " is not a time of day HH:MM:SS.CC";
+    return cli::Quoted(value) + " is not a time of day HH:MM:SS.CC";
   });
   parser.Add("--keys", [&](const std::string& value) {
     keyList = value;
@@ -79,8 +80,8 @@ OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv, Capt
   });
   parser.Add("--scale", [&options](const std::string& value) {
     options.scaleGiven = true;
-    const std::optional<WxH> scale = ParseWxH(value, 1, kMaxScale);
-    if (!scale) return NotAWxH(value, 1, kMaxScale);
+    const std::optional<cli::WxH> scale = cli::ParseWxH(value, 1, kMaxScale);
+    if (!scale) return cli::NotAWxH(value, 1, kMaxScale);
     options.scale = {static_cast<int>(scale->width), static_cast<int>(scale->height)};
     return std::string();
   });
@@ -89,23 +90,23 @@ OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv, Capt
   parser.AddFileName("--png", options.pngPath);
   parser.AddFileName("--gif", options.gifPath);
   parser.Add("--video", [&options](const std::string& value) {
-    if (!VideoKindFor(value)) return Quoted(value) + " is not a .mp4 or .webm file name";
+    if (!VideoKindFor(value)) return cli::Quoted(value) + " is not a .mp4 or .webm file name";
     options.videoPath = value;
     return std::string();
   });
   parser.AddFileName("--board", options.boardPath);
 
-  const OptionParser::Result result = parser.Parse(argc, argv, problem);
-  if (result != OptionParser::Result::kRun) return result;
+  const cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
+  if (result != cli::OptionParser::Result::kRun) return result;
   // Keys are checked last because their passes must lie within --passes, wherever it stands.
   if (hasKeys && !ParseKeyScript(keyList, options.passes, options.keys, problem.message)) {
     problem.argument = "--keys";
-    return OptionParser::Result::kBad;
+    return cli::OptionParser::Result::kBad;
   }
   if (options.rawPath.empty() && options.pngPath.empty() && options.gifPath.empty() &&
       options.videoPath.empty()) {
     problem = {"--raw/--png/--gif/--video", "nothing to write: give at least one (see --help)"};
-    return OptionParser::Result::kBad;
+    return cli::OptionParser::Result::kBad;
   }
-  return OptionParser::Result::kRun;
+  return cli::OptionParser::Result::kRun;
 }

@@ -29,8 +29,9 @@ struct CaptureOptions {
 };
 
 // Fills options from the command line; kBad with the problem of the first bad argument.
-OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& options,
-                                         ArgumentProblem& problem);
+cli::OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv,
+                                              CaptureOptions& options,
+                                              cli::ArgumentProblem& problem);
 
 // The --help text.
 const char* Usage();

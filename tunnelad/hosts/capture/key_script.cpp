@@ -45,20 +45,20 @@ bool ParseKeyScript(std::string_view list, uint32_t passes, std::vector<Scripted
     const std::string_view item = list.substr(start, comma - start);
     const size_t colon = item.find(':');
     if (colon == std::string_view::npos) {
-      message = Quoted(item) + " is not PASS:KEY";
+      message = cli::Quoted(item) + " is not PASS:KEY";
       return false;
     }
     ScriptedKey scripted;
-    const std::optional<uint32_t> pass = ParseWholeNumber(item.substr(0, colon), 1, passes);
+    const std::optional<uint32_t> pass = cli::ParseWholeNumber(item.substr(0, colon), 1, passes);
     if (!pass) {
-      message =
-          Quoted(item) + ": the pass is not a whole number from 1 to " + std::to_string(passes);
+      message = cli::Quoted(item) + ": the pass is not a whole number from 1 to " +
+                std::to_string(passes);
       return false;
     }
     scripted.pass = *pass;
     if (!ParseKeyName(item.substr(colon + 1), scripted.key)) {
-      message =
-          Quoted(item) + ": unknown key (Esc, Up, Down, Left, Right or one printable character)";
+      message = cli::Quoted(item) +
+                ": unknown key (Esc, Up, Down, Left, Right or one printable character)";
       return false;
     }
     keys.push_back(scripted);

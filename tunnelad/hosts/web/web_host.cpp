@@ -95,9 +95,9 @@ EMSCRIPTEN_KEEPALIVE bool tunnelad_key(const char* name) {
 // tunnelad_problem telling what was wrong with the arguments.
 EMSCRIPTEN_KEEPALIVE bool tunnelad_run_fixed(const char* passText, const char* clock,
                                              const char* keyList) {
-  const std::optional<uint32_t> parsed = ParseWholeNumber(passText, 0, kMaxPasses);
+  const std::optional<uint32_t> parsed = cli::ParseWholeNumber(passText, 0, kMaxPasses);
   if (!parsed) {
-    gProblem = "passes: " + NotAWholeNumber(passText, 0, kMaxPasses);
+    gProblem = "passes: " + cli::NotAWholeNumber(passText, 0, kMaxPasses);
     return false;
   }
   const uint32_t passes = *parsed;

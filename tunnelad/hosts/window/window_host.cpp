@@ -514,19 +514,20 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   std::string boardPath;
-  OptionParser parser;
+  cli::OptionParser parser;
   parser.AddFileName("--board", boardPath);
   parser.AddFlag("--fullscreen", start.fullscreen);
   parser.Add("--window", [](const std::string& value) {
-    const std::optional<WxH> size = ParseWxH(value, kWindowSideMin, kWindowSideMax);
-    if (!size) return NotAWxH(value, kWindowSideMin, kWindowSideMax);
+    const std::optional<cli::WxH> size = cli::ParseWxH(value, kWindowSideMin, kWindowSideMax);
+    if (!size) return cli::NotAWxH(value, kWindowSideMin, kWindowSideMax);
     start.width = static_cast<int>(size->width);
     start.height = static_cast<int>(size->height);
     return std::string();
   });
-  ArgumentProblem problem;
-  const OptionParser::Result result = parser.Parse(argc, argv, problem);
-  if (result != OptionParser::Result::kRun) return FinishParse(result, kProgram, kUsage, problem);
+  cli::ArgumentProblem problem;
+  const cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
+  if (result != cli::OptionParser::Result::kRun)
+    return cli::FinishParse(result, kProgram, kUsage, problem);
   const TunnelBoard* board = TunnelBoardFor(boardPath);
   if (board == nullptr) return cli::kExitBadBoard;
   int status = RunTunnelAd(ad, host, *board);
