@@ -39,7 +39,7 @@ const std::unordered_map<char32_t, uint8_t>& FromUnicode() {
   static const std::unordered_map<char32_t, uint8_t> table = [] {
     std::unordered_map<char32_t, uint8_t> t;
     for (unsigned code = kFirstPrintable; code <= 0xFF; ++code)
-      t.emplace(Cp437ToUnicode(static_cast<uint8_t>(code)), static_cast<uint8_t>(code));
+      t.emplace(cp437::Cp437ToUnicode(static_cast<uint8_t>(code)), static_cast<uint8_t>(code));
     return t;
   }();
   return table;
@@ -272,8 +272,8 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
   char bytes[4];
   for (const char c : cp437)
-    out.append(bytes,
-               static_cast<size_t>(EncodeUtf8(Cp437ToUnicode(static_cast<uint8_t>(c)), bytes)));
+    out.append(bytes, static_cast<size_t>(cp437::EncodeUtf8(
+                          cp437::Cp437ToUnicode(static_cast<uint8_t>(c)), bytes)));
   return out;
 }
 

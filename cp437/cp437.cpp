@@ -1,5 +1,7 @@
 #include "cp437/cp437.h"
 
+namespace cp437 {
+
 namespace {
 
 // Codes 01h..1Fh and 7Fh are the PC's pictures (faces, suits, arrows), not controls.
@@ -54,3 +56,5 @@ int EncodeUtf8(char32_t cp, char* out) {
   out[3] = static_cast<char>(0x80 | (cp & 0x3F));
   return 4;
 }
+
+}  // namespace cp437

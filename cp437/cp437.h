@@ -4,8 +4,12 @@
 
 #include <cstdint>
 
+namespace cp437 {
+
 // The code point that shows the glyph of a character code (0 shows as a blank).
 char32_t Cp437ToUnicode(uint8_t code);
 
 // Appends the UTF-8 bytes of a code point to out, returning how many were written (1..4).
 int EncodeUtf8(char32_t codePoint, char* out);
+
+}  // namespace cp437

@@ -57,7 +57,7 @@ void AnsiWriter::AppendCharacter(uint8_t code, Charset charset, std::string& out
     return;
   }
   char bytes[4];
-  out.append(bytes, static_cast<size_t>(EncodeUtf8(Cp437ToUnicode(code), bytes)));
+  out.append(bytes, static_cast<size_t>(cp437::EncodeUtf8(cp437::Cp437ToUnicode(code), bytes)));
 }
 
 void AnsiWriter::MoveTo(int column, int row, State& state, std::string& out) const {

@@ -66,7 +66,7 @@ struct VtScreen {
         ADD_FAILURE() << "control byte " << int{b};
         ++i;
       } else if (!utf8) {
-        Put(Cp437ToUnicode(b)), ++i;
+        Put(cp437::Cp437ToUnicode(b)), ++i;
       } else {
         char32_t cp = b;
         int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
@@ -175,8 +175,8 @@ struct VtScreen {
     std::string text;
     for (int c = 0; c < w; ++c) {
       char bytes[4];
-      text.append(bytes, static_cast<size_t>(
-                             EncodeUtf8(cells[static_cast<size_t>((r - 1) * w + c)].ch, bytes)));
+      text.append(bytes, static_cast<size_t>(cp437::EncodeUtf8(
+                             cells[static_cast<size_t>((r - 1) * w + c)].ch, bytes)));
     }
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
@@ -190,7 +190,7 @@ inline testing::AssertionResult Shows(const VtScreen& vt, const uint8_t* cells, 
   for (int i = 0; i < vt.w * vt.h; ++i) {
     const uint8_t code = cells[i * 2], attribute = cells[i * 2 + 1];
     const VtScreen::Cell& c = vt.cells[static_cast<size_t>(i)];
-    const char32_t want = code == 0 ? U' ' : Cp437ToUnicode(code);
+    const char32_t want = code == 0 ? U' ' : cp437::Cp437ToUnicode(code);
     const std::string where =
         " at column " + std::to_string(i % vt.w + 1) + ", row " + std::to_string(i / vt.w + 1);
     if (c.ch != want)
