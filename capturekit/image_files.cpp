@@ -7,6 +7,8 @@
 #include <csetjmp>
 #include <cstring>
 
+namespace capturekit {
+
 namespace {
 
 // One row widened to scaleWidth file pixels a picture pixel.
@@ -628,3 +630,5 @@ bool GifAnimation::WriteFrame(const uint8_t* pixels, const uint32_t* rgbOf,
   ++written_;
   return Write(image.data(), image.size());
 }
+
+}  // namespace capturekit

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace capturekit {
+
 // How many pixels of the file one screen pixel becomes. The screen was shown 4:3, so its
 // pixels were 1.2 times as tall as wide: 5 x 6 is the smallest scale that keeps them whole.
 struct ImageScale {
@@ -99,3 +101,5 @@ class GifAnimation {
   int written_ = 0;                 // in the file
   int writeError_ = 0;              // errno of the first write that failed
 };
+
+}  // namespace capturekit

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace capturekit {
+
 class TickClock {
  public:
   explicit constexpr TickClock(uint32_t ticksPerSecond) : ticksPerSecond_(ticksPerSecond) {}
@@ -40,3 +42,5 @@ class TickClock {
   uint64_t ticks_ = 0;
   uint64_t taken_ = 0;  // hundredths handed out by TakeHundredths
 };
+
+}  // namespace capturekit

@@ -16,6 +16,8 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 
+namespace capturekit {
+
 namespace {
 
 constexpr int kIoBufferBytes = 1 << 16;
@@ -329,3 +331,5 @@ cli::ArgumentProblem VideoFailure(const VideoWriter& writer, cli::OutputFiles& o
   if (writer.WriteError() != 0) return outputs.Fail(stream, writer.WriteError());
   return {"--video", cli::Quoted(path) + ": " + writer.Error()};
 }
+
+}  // namespace capturekit

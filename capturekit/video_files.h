@@ -22,10 +22,14 @@
 #include "cli/output_files.h"
 
 struct AVCodecContext;
+struct AVDictionary;
 struct AVFormatContext;
 struct AVFrame;
+struct AVIOContext;
 struct AVPacket;
 struct AVStream;
+
+namespace capturekit {
 
 enum class VideoKind : uint8_t {
   kMp4,   // H.264, High profile, 4:2:0
@@ -103,3 +107,5 @@ class VideoWriter {
 // write's failure as every output's (the system's reason), anything else with the libraries'.
 cli::ArgumentProblem VideoFailure(const VideoWriter& writer, cli::OutputFiles& outputs,
                                   std::FILE* stream, const std::string& path);
+
+}  // namespace capturekit

@@ -58,7 +58,8 @@ TEST_F(CaptureVideo, AFrameEveryOtherRefreshForTheWholeRunShowingTheLastScreen) 
     ASSERT_EQ(video.kept.size(), 1u);
     int worst = 0;
     for (size_t i = 0; i < pixels.size(); ++i) {
-      const VideoWriter::Yuv want = VideoWriter::ToYuv(kTextColours[pixels[i]]);
+      const capturekit::VideoWriter::Yuv want =
+          capturekit::VideoWriter::ToYuv(kTextColours[pixels[i]]);
       worst = std::max(worst, std::abs(video.kept[0].y[i] - want.y));
     }
     EXPECT_LE(worst, 16);

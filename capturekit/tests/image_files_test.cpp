@@ -14,6 +14,7 @@
 #include "capturekit/tests/gif_decode.h"
 #include "capturekit/tests/temp_folder.h"
 
+namespace capturekit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -181,3 +182,4 @@ TEST(GifAnimation, AFullDiskIsReported) {
 }
 
 }  // namespace
+}  // namespace capturekit

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace capturekit {
 namespace {
 
 TEST(TickClock, FrameDelaysAtSeventyHertzAddUpToTheRunWithoutRunningAhead) {
@@ -42,3 +43,4 @@ TEST(TickClock, HugeTickCountsDoNotOverflow) {
 }
 
 }  // namespace
+}  // namespace capturekit

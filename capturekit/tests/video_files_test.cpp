@@ -19,6 +19,7 @@
 #include "capturekit/tests/temp_folder.h"
 #include "capturekit/tests/video_decode.h"
 
+namespace capturekit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -223,3 +224,4 @@ TEST_F(VideoFilesTest, AFullDiskAndAnOddSizeAreReportedAsFailures) {
 }
 
 }  // namespace
+}  // namespace capturekit

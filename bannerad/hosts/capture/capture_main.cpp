@@ -81,7 +81,7 @@ struct Options {
   StartScreen screen;
   std::optional<std::string> password;  // as given by --password
   uint32_t bitsPerSecond = 0;           // 0: the recording is not paced
-  ImageScale scale;
+  capturekit::ImageScale scale;
   std::string cellsPath, ansPath, castPath, pngPath, gifPath, videoPath;
   std::string boardPath;  // empty for the built-in board
 };
@@ -126,8 +126,8 @@ cli::OptionParser::Result ParseArguments(int argc, char** argv, Options& o,
   parser.Add(
       "--scale",
       [&o](const std::string& value) {
-        const std::optional<cli::WxH> scale = cli::ParseWxH(value, 1, kMaxScale);
-        if (!scale) return cli::NotAWxH(value, 1, kMaxScale);
+        const std::optional<cli::WxH> scale = cli::ParseWxH(value, 1, capturekit::kMaxScale);
+        if (!scale) return cli::NotAWxH(value, 1, capturekit::kMaxScale);
         o.scale = {static_cast<int>(scale->width), static_cast<int>(scale->height)};
         return std::string();
       },
@@ -141,7 +141,8 @@ cli::OptionParser::Result ParseArguments(int argc, char** argv, Options& o,
   parser.Add(
       "--video",
       [&o](const std::string& value) {
-        if (!VideoKindFor(value)) return cli::Quoted(value) + " is not a .mp4 or .webm file name";
+        if (!capturekit::VideoKindFor(value))
+          return cli::Quoted(value) + " is not a .mp4 or .webm file name";
         o.videoPath = value;
         return std::string();
       },
@@ -218,10 +219,10 @@ int main(int argc, char** argv) {
                            {"--video", o.videoPath, videoFile}}))
     return cli::ReportProblem(kProgram, outputs.Failure());
   BannerVideo video;
-  if (videoFile != nullptr &&
-      !video.Begin(videoFile, *VideoKindFor(o.videoPath), o.screen.width, o.screen.height))
-    return cli::ReportProblem(kProgram,
-                              VideoFailure(video.Writer(), outputs, videoFile, o.videoPath));
+  if (videoFile != nullptr && !video.Begin(videoFile, *capturekit::VideoKindFor(o.videoPath),
+                                           o.screen.width, o.screen.height))
+    return cli::ReportProblem(
+        kProgram, capturekit::VideoFailure(video.Writer(), outputs, videoFile, o.videoPath));
   bool videoWritten = true;
 
   HeadlessHost host(o.screen, static_cast<uint32_t>(o.breakAfter));
@@ -229,7 +230,7 @@ int main(int argc, char** argv) {
   // The recording goes to its file event by event, so that a run of any length needs no more
   // memory than one frame's bytes; the first write that fails stops the rest.
   std::string event;
-  TickClock castClock(kMillisecondsPerSecond);
+  capturekit::TickClock castClock(kMillisecondsPerSecond);
   std::optional<PacedCast> pacedCast;
   if (o.bitsPerSecond != 0) pacedCast.emplace(o.bitsPerSecond);
   int castError = 0;
@@ -281,8 +282,8 @@ int main(int argc, char** argv) {
     gifError = errno ? errno : EIO;
   if (gifError != 0) return cli::ReportProblem(kProgram, outputs.Fail(gifFile, gifError));
   if (videoFile != nullptr && !(videoWritten && video.Finish(host.NowMs())))
-    return cli::ReportProblem(kProgram,
-                              VideoFailure(video.Writer(), outputs, videoFile, o.videoPath));
+    return cli::ReportProblem(
+        kProgram, capturekit::VideoFailure(video.Writer(), outputs, videoFile, o.videoPath));
 
   const SauceInfo sauce{{board.board->name.text, board.board->name.length},
                         board.ansAuthor,

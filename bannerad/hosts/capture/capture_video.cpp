@@ -7,12 +7,12 @@ namespace {
 
 // The text mode refreshes 70086 times in 1000 s; a frame every second refresh.
 constexpr uint64_t kFrames = 35043, kPerSeconds = 1000;
-constexpr FrameRate kRate = {static_cast<int>(kFrames), static_cast<int>(kPerSeconds)};
+constexpr capturekit::FrameRate kRate = {static_cast<int>(kFrames), static_cast<int>(kPerSeconds)};
 constexpr uint64_t kFramesABlinkPhase = 16 / 2;
 
 }  // namespace
 
-bool BannerVideo::Begin(std::FILE* out, VideoKind kind, int columns, int rows) {
+bool BannerVideo::Begin(std::FILE* out, capturekit::VideoKind kind, int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
   cells_.assign(static_cast<size_t>(2 * columns * rows), 0);

@@ -15,13 +15,13 @@
 class BannerVideo {
  public:
   // The screen is columns x rows cells; its picture, 9 x 16 pixels a cell, must be even across.
-  bool Begin(std::FILE* out, VideoKind kind, int columns, int rows);
+  bool Begin(std::FILE* out, capturekit::VideoKind kind, int columns, int rows);
   // The screen shows cells (code, attribute, row by row) from nowMs on.
   bool Show(uint64_t nowMs, const uint8_t* cells);
   // The run ended at endMs: the frames up to then, and at least one of the last screen.
   bool Finish(uint64_t endMs);
 
-  const VideoWriter& Writer() const { return writer_; }
+  const capturekit::VideoWriter& Writer() const { return writer_; }
 
  private:
   // Sends the next frame, of the screen as it stands.
@@ -29,7 +29,7 @@ class BannerVideo {
   // Sends the frames whose moments come before limitMs, or up to it when through.
   bool SendUntil(uint64_t limitMs, bool through);
 
-  VideoWriter writer_;
+  capturekit::VideoWriter writer_;
   int columns_ = 0, rows_ = 0;
   std::vector<uint8_t> cells_;   // the screen since the last Show
   std::vector<uint8_t> pixels_;  // its picture, colour numbers 0..15

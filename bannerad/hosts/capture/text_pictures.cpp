@@ -22,7 +22,7 @@ bool AnyCellBlinks(const uint8_t* cells, size_t count) {
 }
 
 struct Palette {
-  uint8_t rgb[kPaletteBytes] = {};
+  uint8_t rgb[capturekit::kPaletteBytes] = {};
   Palette() {
     for (int colour = 0; colour < kTextColourCount; ++colour)
       std::memcpy(rgb + 3 * colour, kTextColours[colour], 3);
@@ -36,7 +36,7 @@ std::vector<uint8_t> PictureOf(int width, int height) {
 
 }  // namespace
 
-uint64_t PicturePixels(int columns, int rows, ImageScale scale) {
+uint64_t PicturePixels(int columns, int rows, capturekit::ImageScale scale) {
   return static_cast<uint64_t>(TextPixelsWide(columns)) * static_cast<uint64_t>(scale.width) *
          static_cast<uint64_t>(TextPixelsHigh(rows)) * static_cast<uint64_t>(scale.height);
 }
@@ -46,12 +46,12 @@ const uint8_t* TextPalette() {
   return palette.rgb;
 }
 
-bool WriteTextPng(std::FILE* out, const TextScreen& screen, ImageScale scale) {
+bool WriteTextPng(std::FILE* out, const TextScreen& screen, capturekit::ImageScale scale) {
   std::vector<uint8_t> pixels = PictureOf(screen.width, screen.height);
   RenderTextScreen(screen.cells, screen.width, screen.height, /*blinkShown=*/true, pixels.data());
-  const IndexedPicture picture{pixels.data(), TextPalette(), TextPixelsWide(screen.width),
-                               TextPixelsHigh(screen.height)};
-  return WritePngFrame(out, picture, scale);
+  const capturekit::IndexedPicture picture{
+      pixels.data(), TextPalette(), TextPixelsWide(screen.width), TextPixelsHigh(screen.height)};
+  return capturekit::WritePngFrame(out, picture, scale);
 }
 
 TextTimeline::TextTimeline(int width, int height, Sink sink)
@@ -115,7 +115,7 @@ bool TextTimeline::Emit(uint64_t dots, bool last) {
   return true;
 }
 
-TextGif::TextGif(std::FILE* out, int width, int height, ImageScale scale)
+TextGif::TextGif(std::FILE* out, int width, int height, capturekit::ImageScale scale)
     : out_(out), width_(width), height_(height), scale_(scale), pixels_(PictureOf(width, height)) {}
 
 bool TextGif::AddPicture(const uint8_t* cells, bool blinkShown, uint16_t hundredths, bool last) {

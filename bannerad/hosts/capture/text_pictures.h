@@ -30,13 +30,13 @@ constexpr uint64_t kDotsPerBlinkPhase = 16 * kDotsPerRefresh;
 constexpr uint64_t kMaxPicturePixels = uint64_t{1} << 26;
 
 // Pixels of the file across and down for a screen of columns x rows cells at scale.
-uint64_t PicturePixels(int columns, int rows, ImageScale scale);
+uint64_t PicturePixels(int columns, int rows, capturekit::ImageScale scale);
 
 // The 16 text colours, then black to fill the 256 colours of a palette picture.
 const uint8_t* TextPalette();
 
 // The screen as one PNG, blinking cells in their shown phase.
-bool WriteTextPng(std::FILE* out, const TextScreen& screen, ImageScale scale);
+bool WriteTextPng(std::FILE* out, const TextScreen& screen, capturekit::ImageScale scale);
 
 // The screens of a run and when they changed, turned into pictures that each last until the
 // next one: the blink's phases inserted, identical neighbours merged, each picture handed to
@@ -76,14 +76,14 @@ class TextTimeline {
   bool hasPending_ = false;
   uint64_t pendingStart_ = 0;  // dots
   uint64_t now_ = 0;           // dots
-  TickClock clock_{kDotsPerSecond};
+  capturekit::TickClock clock_{kDotsPerSecond};
 };
 
 // A GIF of a run on a text screen, fed by a TextTimeline: each picture a frame, all in the 16
 // text colours. The GIF is begun with its first frame, animated unless that is its only one.
 class TextGif {
  public:
-  TextGif(std::FILE* out, int width, int height, ImageScale scale);
+  TextGif(std::FILE* out, int width, int height, capturekit::ImageScale scale);
 
   // A TextTimeline sink; false when the file could not be written (errno says why).
   bool AddPicture(const uint8_t* cells, bool blinkShown, uint16_t hundredths, bool last);
@@ -93,8 +93,8 @@ class TextGif {
   std::FILE* out_;
   int width_;
   int height_;
-  ImageScale scale_;
+  capturekit::ImageScale scale_;
   std::vector<uint8_t> pixels_;
-  GifAnimation animation_;
+  capturekit::GifAnimation animation_;
   bool begun_ = false;
 };

@@ -28,17 +28,17 @@
 
 namespace {
 
-using Palette8 = std::array<uint8_t, kPaletteBytes>;
+using Palette8 = std::array<uint8_t, capturekit::kPaletteBytes>;
 
 // The screen's palette with 8-bit channels, as PNG and GIF take it.
 Palette8 WidenedPalette() {
   Palette8 widened;
-  for (int i = 0; i < kPaletteBytes; ++i) widened[i] = Dac6To8(ScreenPalette()[i]);
+  for (int i = 0; i < capturekit::kPaletteBytes; ++i) widened[i] = Dac6To8(ScreenPalette()[i]);
   return widened;
 }
 
 // The screen as it stands, with palette for its colours.
-IndexedPicture Screen(const uint8_t* palette) {
+capturekit::IndexedPicture Screen(const uint8_t* palette) {
   return {ScreenPixels(), palette, kScreenWidth, kScreenHeight};
 }
 
@@ -48,10 +48,11 @@ TunnelAd gAd;
 // seconds: 11681 / 500, exactly.
 constexpr uint64_t kPassSeconds = 3 * 1000;  // that kRefreshesPerKilosecond passes take
 constexpr uint64_t kRateDivisor = std::gcd(kRefreshesPerKilosecond, kPassSeconds);
-constexpr FrameRate kPassRate = {static_cast<int>(kRefreshesPerKilosecond / kRateDivisor),
-                                 static_cast<int>(kPassSeconds / kRateDivisor)};
+constexpr capturekit::FrameRate kPassRate = {
+    static_cast<int>(kRefreshesPerKilosecond / kRateDivisor),
+    static_cast<int>(kPassSeconds / kRateDivisor)};
 static_assert(kPassRate.frames == 11681 && kPassRate.seconds == 500);
-constexpr ImageScale kVideoScale = {5, 6};
+constexpr capturekit::ImageScale kVideoScale = {5, 6};
 
 int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   cli::OutputFiles outputs;
@@ -78,25 +79,27 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
 
   // Declared after the outputs, so an abandoned GIF or video is closed while its file is
   // still open.
-  GifAnimation animation;
+  capturekit::GifAnimation animation;
   if (gif != nullptr &&
       !animation.Begin(gif, kScreenWidth, kScreenHeight, WidenedPalette().data(), options.scale,
                        /*animated=*/options.passes > 1))
     return failed(gif);
-  VideoWriter movie;
+  capturekit::VideoWriter movie;
   auto videoFailed = [&]() {
-    return cli::ReportProblem(kProgram, VideoFailure(movie, outputs, video, options.videoPath));
+    return cli::ReportProblem(kProgram,
+                              capturekit::VideoFailure(movie, outputs, video, options.videoPath));
   };
   if (video != nullptr &&
-      !movie.Begin(video, *VideoKindFor(options.videoPath), kScreenWidth, kScreenHeight,
+      !movie.Begin(video, *capturekit::VideoKindFor(options.videoPath), kScreenWidth, kScreenHeight,
                    options.scaleGiven ? options.scale : kVideoScale, kPassRate))
     return videoFailed();
 
   // Each frame lasts until the next pass ends, in whole hundredths of the virtual clock, so
   // the delays add up to the run's real length instead of drifting from it.
-  TickClock clock(kRetracesPerSecond);
+  capturekit::TickClock clock(kRetracesPerSecond);
   CaptureProgress progress(
-      options.passes, raw != nullptr ? uint64_t{kScreenWidth} * kScreenHeight + kPaletteBytes : 0,
+      options.passes,
+      raw != nullptr ? uint64_t{kScreenWidth} * kScreenHeight + capturekit::kPaletteBytes : 0,
       gif != nullptr);
   size_t nextKey = 0;
   for (uint32_t pass = 1; pass <= options.passes; ++pass) {
@@ -128,8 +131,9 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
     return failed(gif);
   if (video != nullptr && movie.Frames() == 0 && !movie.AddFrame(ScreenPixels(), widened.data()))
     return videoFailed();
-  if (raw != nullptr && !WriteRawFrame(raw, Screen(ScreenPalette()))) return failed(raw);
-  if (png != nullptr && !WritePngFrame(png, Screen(widened.data()), options.scale))
+  if (raw != nullptr && !capturekit::WriteRawFrame(raw, Screen(ScreenPalette())))
+    return failed(raw);
+  if (png != nullptr && !capturekit::WritePngFrame(png, Screen(widened.data()), options.scale))
     return failed(png);
   if (gif != nullptr && !animation.Finish()) return failed(gif);
   if (video != nullptr && !movie.Finish()) return videoFailed();

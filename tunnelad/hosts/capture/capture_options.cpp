@@ -80,8 +80,8 @@ cli::OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv,
   });
   parser.Add("--scale", [&options](const std::string& value) {
     options.scaleGiven = true;
-    const std::optional<cli::WxH> scale = cli::ParseWxH(value, 1, kMaxScale);
-    if (!scale) return cli::NotAWxH(value, 1, kMaxScale);
+    const std::optional<cli::WxH> scale = cli::ParseWxH(value, 1, capturekit::kMaxScale);
+    if (!scale) return cli::NotAWxH(value, 1, capturekit::kMaxScale);
     options.scale = {static_cast<int>(scale->width), static_cast<int>(scale->height)};
     return std::string();
   });
@@ -90,7 +90,8 @@ cli::OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv,
   parser.AddFileName("--png", options.pngPath);
   parser.AddFileName("--gif", options.gifPath);
   parser.Add("--video", [&options](const std::string& value) {
-    if (!VideoKindFor(value)) return cli::Quoted(value) + " is not a .mp4 or .webm file name";
+    if (!capturekit::VideoKindFor(value))
+      return cli::Quoted(value) + " is not a .mp4 or .webm file name";
     options.videoPath = value;
     return std::string();
   });

@@ -20,7 +20,7 @@ struct CaptureOptions {
   uint32_t passes = 230;  // about ten seconds of the ad
   uint32_t startHundredths = kNoon;
   std::vector<ScriptedKey> keys;  // in the order they are pushed
-  ImageScale scale;
+  capturekit::ImageScale scale;
   bool scaleGiven = false;  // a video without --scale is 5 x 6, the picture the ad showed
   std::string rawPath, pngPath, gifPath, videoPath;
   // --font: another 8 x 8 font for the screen's text, 256 glyphs of 8 rows.

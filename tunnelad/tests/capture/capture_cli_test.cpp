@@ -344,7 +344,7 @@ VideoError CompareToRaw(const DecodedFrame& decoded, const Bytes& raw, int scale
       const uint8_t index = raw[y * kScreenWidth + x];
       uint8_t rgb[3];
       for (int c = 0; c < 3; ++c) rgb[c] = Dac6To8(raw[kScreenPixels + 3 * index + c]);
-      const VideoWriter::Yuv want = VideoWriter::ToYuv(rgb);
+      const capturekit::VideoWriter::Yuv want = capturekit::VideoWriter::ToYuv(rgb);
       const int cx = x * scaleW + scaleW / 2, cy = y * scaleH + scaleH / 2;
       const int chroma = (cy / 2) * (width / 2) + cx / 2;
       worst.luma = std::max(worst.luma, std::abs(decoded.y[cy * width + cx] - want.y));
