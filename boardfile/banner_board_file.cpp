@@ -22,7 +22,7 @@ struct Entry {
   BoardField field;
   uint8_t index;
   std::string key;
-  FileText text;
+  boardfile::FileText text;
 };
 
 // The length rule of CheckBannerBoard for each text, in the sysop's words.
@@ -39,7 +39,7 @@ std::string LengthRule(BoardField field, uint8_t index) {
   }
 }
 
-std::string Complaint(const BoardCheck& check, const FileText& text) {
+std::string Complaint(const BoardCheck& check, const boardfile::FileText& text) {
   switch (check.problem) {
     case BoardProblem::kLength:
       if (text.chars.empty())
@@ -62,7 +62,7 @@ std::string Complaint(const BoardCheck& check, const FileText& text) {
 }
 
 // The ten digits of a number written with any of kNumberJoins between them.
-std::string DigitsOf(const BoardFile& file, const FileText& number) {
+std::string DigitsOf(const boardfile::BoardFile& file, const boardfile::FileText& number) {
   std::string digits;
   for (size_t i = 0; i < number.chars.size(); ++i) {
     const char c = number.chars[i];
@@ -80,9 +80,9 @@ std::string DigitsOf(const BoardFile& file, const FileText& number) {
 }
 
 // A list of exactly count strings, whose complaint says what they are for.
-std::vector<FileText> ListOf(const BoardFile::Section& section, std::string_view key, size_t count,
-                             const char* what) {
-  std::vector<FileText> list = section.TextList(key);
+std::vector<boardfile::FileText> ListOf(const boardfile::BoardFile::Section& section,
+                                        std::string_view key, size_t count, const char* what) {
+  std::vector<boardfile::FileText> list = section.TextList(key);
   if (list.size() != count)
     section.File().Fail(section.PlaceOf(key), section.Name(key) + " holds " +
                                                   std::to_string(list.size()) + "; it takes " +
@@ -123,45 +123,47 @@ BoardText& Slot(BannerBoard& b, BoardField field, uint8_t index) {
 
 }  // namespace
 
-LoadedBannerBoard::LoadedBannerBoard(const BoardFile& file) {
-  const BoardFile::Section section = file.Open("bannerad", kKeys);
+LoadedBannerBoard::LoadedBannerBoard(const boardfile::BoardFile& file) {
+  const boardfile::BoardFile::Section section = file.Open("bannerad", kKeys);
   std::vector<Entry> entries;
   const auto add = [&entries](BoardField field, uint8_t index, const std::string& key,
-                              const FileText& text) {
+                              const boardfile::FileText& text) {
     entries.push_back({field, index, key, text});
   };
   add(BoardField::kName, 0, "bannerad.name", section.Text("name"));
-  const FileText number = section.Text("number");
+  const boardfile::FileText number = section.Text("number");
   add(BoardField::kDialInDigits, 0, "bannerad.number", {DigitsOf(file, number), number.place});
   add(BoardField::kSoftware, 0, "bannerad.software", section.Text("software"));
   add(BoardField::kSpeeds, 0, "bannerad.speeds", section.Text("speeds"));
   add(BoardField::kFiles, 0, "bannerad.files", section.Text("files"));
-  const std::vector<FileText> support = ListOf(section, "support", kSupportCount, "for row 5");
+  const std::vector<boardfile::FileText> support =
+      ListOf(section, "support", kSupportCount, "for row 5");
   for (uint8_t i = 0; i < kSupportCount; ++i)
     add(BoardField::kSupport, i, section.ItemName("support", i), support[i]);
-  const std::vector<BoardFile::Section> groups = section.TableList("groups", kGroupKeys);
+  const std::vector<boardfile::BoardFile::Section> groups = section.TableList("groups", kGroupKeys);
   if (groups.size() != kGroupCount)
     file.Fail(section.PlaceOf("groups"), "bannerad.groups holds " + std::to_string(groups.size()) +
                                              "; it takes 7, for rows 7 to 12");
   for (uint8_t g = 0; g < kGroupCount; ++g) {
-    const BoardFile::Section& group = groups[g];
+    const boardfile::BoardFile::Section& group = groups[g];
     add(BoardField::kGroupName, g, group.Name("name"), group.Text("name"));
     add(BoardField::kGroupTag, g, group.Name("tag"),
-        group.Has("tag") ? group.Text("tag") : FileText{{}, group.PlaceOf("tag")});
+        group.Has("tag") ? group.Text("tag") : boardfile::FileText{{}, group.PlaceOf("tag")});
     add(BoardField::kGroupRole, g, group.Name("role"), group.Text("role"));
   }
-  const std::vector<FileText> networks = ListOf(section, "networks", 2, "for row 12");
+  const std::vector<boardfile::FileText> networks = ListOf(section, "networks", 2, "for row 12");
   // An empty first network would show the first group's name: the file says it outright.
   if (networks[0].chars.empty())
     file.Fail(networks[0].place, "bannerad.networks[1] is empty; it takes at least 1 character");
   add(BoardField::kFirstNetworkName, 0, section.ItemName("networks", 0), networks[0]);
   add(BoardField::kNetworkName, 0, section.ItemName("networks", 1), networks[1]);
-  const std::vector<FileText> rules = ListOf(section, "rules", kRuleLineCount, "for rows 13, 14");
+  const std::vector<boardfile::FileText> rules =
+      ListOf(section, "rules", kRuleLineCount, "for rows 13, 14");
   for (uint8_t r = 0; r < kRuleLineCount; ++r)
     add(BoardField::kRuleLine, r, section.ItemName("rules", r), rules[r]);
   for (const char* key : {"ans_author", "ans_group"}) {
     if (!section.Has(key)) continue;
-    const FileText text = section.Text(key);
+    const boardfile::FileText text = section.Text(key);
     if (text.chars.size() > kMaxSauceField)
       file.Fail(text.place, section.Name(key) + " is " + std::to_string(text.chars.size()) +
                                 " characters long; at most 20 fit the ANSI file's record");
@@ -183,7 +185,7 @@ LoadedBannerBoard::LoadedBannerBoard(const BoardFile& file) {
 }
 
 std::unique_ptr<const LoadedBannerBoard> LoadBannerBoard(const std::string& path) {
-  return std::make_unique<const LoadedBannerBoard>(BoardFile::Read(path));
+  return std::make_unique<const LoadedBannerBoard>(boardfile::BoardFile::Read(path));
 }
 
 ChosenBannerBoard BannerBoardFor(const std::string& path) {
@@ -191,8 +193,8 @@ ChosenBannerBoard BannerBoardFor(const std::string& path) {
   static std::unique_ptr<const LoadedBannerBoard> loaded;
   try {
     loaded = LoadBannerBoard(path);
-  } catch (const BoardFileError& error) {
-    ReportBoardFileError(error);
+  } catch (const boardfile::BoardFileError& error) {
+    boardfile::ReportBoardFileError(error);
     return {nullptr, {}, {}};
   }
   return {&loaded->Board(), loaded->AnsAuthor(), loaded->AnsGroup()};

@@ -13,7 +13,7 @@
 
 class LoadedBannerBoard {
  public:
-  explicit LoadedBannerBoard(const BoardFile& file);
+  explicit LoadedBannerBoard(const boardfile::BoardFile& file);
   LoadedBannerBoard(const LoadedBannerBoard&) = delete;
   LoadedBannerBoard& operator=(const LoadedBannerBoard&) = delete;
 

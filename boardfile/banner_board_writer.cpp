@@ -10,7 +10,7 @@ namespace {
 std::string_view View(const BoardText& text) { return {text.text, text.length}; }
 
 std::string Literal(const BoardText& text) {
-  return "{" + CppString(View(text)) + ", " + std::to_string(text.length) + "}";
+  return "{" + boardfile::CppString(View(text)) + ", " + std::to_string(text.length) + "}";
 }
 
 // The digits in the groups the marquee shows: "313-555-0137".
@@ -27,11 +27,11 @@ std::string WrittenNumber(const BoardText& digits) {
 
 }  // namespace
 
-std::string BuiltInBannerSection() {
+std::string boardfile::BuiltInBannerSection() {
   const BannerBoard& b = content::kBuiltInBoard;
   const auto list = [](const BoardText* texts, uint8_t count) {
     std::string out = "[\n";
-    for (uint8_t i = 0; i < count; ++i) out += "  " + TomlString(View(texts[i])) + ",\n";
+    for (uint8_t i = 0; i < count; ++i) out += "  " + boardfile::TomlString(View(texts[i])) + ",\n";
     return out + "]\n";
   };
   std::string out =
@@ -44,7 +44,7 @@ std::string BuiltInBannerSection() {
       "[bannerad]\n"
       "# Row 3 and the marquee: 3 to 40 characters.\n"
       "name = " +
-      TomlString(View(b.name)) +
+      boardfile::TomlString(View(b.name)) +
       "\n"
       "# The dial-in number, 10 digits in groups of 3, 3 and 4 (- . ( ) / or blanks between\n"
       "# them): the marquee shows it, row 17 spells it out.\n"
@@ -53,8 +53,9 @@ std::string BuiltInBannerSection() {
       "\"\n"
       "# Row 4: the software \xE2\x96\xA0 the speeds \xE2\x96\xA0 the files.\n"
       "software = " +
-      TomlString(View(b.software)) + "\nspeeds = " + TomlString(View(b.speeds)) +
-      "\nfiles = " + TomlString(View(b.files)) +
+      boardfile::TomlString(View(b.software)) +
+      "\nspeeds = " + boardfile::TomlString(View(b.speeds)) +
+      "\nfiles = " + boardfile::TomlString(View(b.files)) +
       "\n"
       "# Row 5: three items.\n"
       "support = " +
@@ -63,9 +64,9 @@ std::string BuiltInBannerSection() {
       "# the group. Groups 4 and 5 share row 10 and have no tag; group 5's name is light blue.\n"
       "groups = [\n";
   for (uint8_t g = 0; g < kGroupCount; ++g) {
-    out += "  { name = " + TomlString(View(b.groupNames[g]));
-    if (b.groupTags[g].length > 0) out += ", tag = " + TomlString(View(b.groupTags[g]));
-    out += ", role = " + TomlString(View(b.groupRoles[g])) + " },\n";
+    out += "  { name = " + boardfile::TomlString(View(b.groupNames[g]));
+    if (b.groupTags[g].length > 0) out += ", tag = " + boardfile::TomlString(View(b.groupTags[g]));
+    out += ", role = " + boardfile::TomlString(View(b.groupRoles[g])) + " },\n";
   }
   // The built-in board leaves its first network to the first group's name.
   const BoardText networks[2] = {
@@ -81,11 +82,12 @@ std::string BuiltInBannerSection() {
       list(b.ruleLines, kRuleLineCount) +
       "# The signature of the ANSI art bannerad-capture writes: up to 20 characters each.\n"
       "ans_author = " +
-      TomlString(content::kAnsAuthor) + "\nans_group = " + TomlString(content::kAnsGroup) + "\n";
+      boardfile::TomlString(content::kAnsAuthor) +
+      "\nans_group = " + boardfile::TomlString(content::kAnsGroup) + "\n";
   return out;
 }
 
-std::string BannerBoardSource(const BoardFile& file) {
+std::string boardfile::BannerBoardSource(const boardfile::BoardFile& file) {
   const LoadedBannerBoard loaded(file);
   const BannerBoard& b = loaded.Board();
   const auto list = [](const BoardText* texts, uint8_t count) {

@@ -12,6 +12,8 @@
 
 #include "cp437/cp437.h"
 
+namespace boardfile {
+
 namespace {
 
 constexpr char32_t kFirstPrintable = 0x20;
@@ -180,7 +182,7 @@ void BoardFile::Section::RejectOtherKeys(std::span<const std::string_view> keys)
   for (const auto& [key, value] : TableOf(table_)) {
     bool known = false;
     for (std::string_view k : keys) known = known || key.str() == k;
-    if (!known) file_.Fail(::PlaceOf(value), "unknown key " + Name(key.str()));
+    if (!known) file_.Fail(boardfile::PlaceOf(value), "unknown key " + Name(key.str()));
   }
 }
 
@@ -192,7 +194,7 @@ std::string BoardFile::Section::Name(std::string_view key) const {
 
 FilePlace BoardFile::Section::PlaceOf(std::string_view key) const {
   const toml::node* node = TableOf(table_).get(key);
-  return node == nullptr ? place_ : ::PlaceOf(*node);
+  return node == nullptr ? place_ : boardfile::PlaceOf(*node);
 }
 
 namespace {
@@ -232,7 +234,8 @@ std::string BoardFile::Section::ItemName(std::string_view key, size_t index) con
 const void* BoardFile::Section::List(std::string_view key, const char* form) const {
   const toml::node* node = TableOf(table_).get(key);
   if (node == nullptr) file_.Fail(place_, Name(key) + " is missing");
-  if (!node->is_array()) file_.Fail(::PlaceOf(*node), Name(key) + " must be a list of " + form);
+  if (!node->is_array())
+    file_.Fail(boardfile::PlaceOf(*node), Name(key) + " must be a list of " + form);
   return node->as_array();
 }
 
@@ -260,8 +263,9 @@ std::vector<BoardFile::Section> BoardFile::Section::TableList(
   std::vector<Section> sections;
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string name = ItemName(key, i);
-    if (!list[i].is_table()) file_.Fail(::PlaceOf(list[i]), name + " must be a table: { ... }");
-    Section item(file_, list[i].as_table(), name, ::PlaceOf(list[i]));
+    if (!list[i].is_table())
+      file_.Fail(boardfile::PlaceOf(list[i]), name + " must be a table: { ... }");
+    Section item(file_, list[i].as_table(), name, boardfile::PlaceOf(list[i]));
     item.RejectOtherKeys(keys);
     sections.push_back(item);
   }
@@ -307,3 +311,5 @@ int ReportBoardFileError(const BoardFileError& error) {
   std::fflush(stderr);
   return cli::kExitBadBoard;
 }
+
+}  // namespace boardfile

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+namespace boardfile {
+
 // Where something stands in the file: 1-based line and column, the column counted in
 // characters as a text editor counts them.
 struct FilePlace {
@@ -117,3 +119,5 @@ std::string CppString(std::string_view cp437);
 
 // Prints the fault's one line on standard error, in one write; returns cli::kExitBadBoard.
 int ReportBoardFileError(const BoardFileError& error);
+
+}  // namespace boardfile

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace boardfile {
+
 class BoardFile;
 
 // The [tunnelad] and [bannerad] sections of the built-in boards, with a comment on each key.
@@ -17,3 +19,5 @@ std::string BuiltInBannerSection();
 std::string TunnelBoardSource(const BoardFile& file);
 // A C++ source defining `extern const BannerBoard kBoardFileBannerBoard` (bannerad's board.h).
 std::string BannerBoardSource(const BoardFile& file);
+
+}  // namespace boardfile

@@ -65,11 +65,12 @@ int New(const std::string& path) {
   struct stat status;
   if (::stat(path.c_str(), &status) == 0)
     return cli::ReportProblem(kProgram, {path, "exists already; board new writes only new files"});
-  return Write(
-      {{"new", path, kFileHeader + BuiltInTunnelSection() + "\n" + BuiltInBannerSection()}});
+  return Write({{"new", path,
+                 kFileHeader + boardfile::BuiltInTunnelSection() + "\n" +
+                     boardfile::BuiltInBannerSection()}});
 }
 
-int Source(const BoardFile& file, int argc, char** argv) {
+int Source(const boardfile::BoardFile& file, int argc, char** argv) {
   std::string tunnelPath, bannerPath;
   cli::OptionParser parser;
   parser.AddFileName("--tunnelad", tunnelPath);
@@ -82,8 +83,9 @@ int Source(const BoardFile& file, int argc, char** argv) {
   if (tunnelPath.empty() && bannerPath.empty())
     return cli::ReportProblem(kProgram,
                               {"source", "nothing to write: give --tunnelad or --bannerad"});
-  return Write({{"--tunnelad", tunnelPath, tunnelPath.empty() ? "" : TunnelBoardSource(file)},
-                {"--bannerad", bannerPath, bannerPath.empty() ? "" : BannerBoardSource(file)}});
+  return Write(
+      {{"--tunnelad", tunnelPath, tunnelPath.empty() ? "" : boardfile::TunnelBoardSource(file)},
+       {"--bannerad", bannerPath, bannerPath.empty() ? "" : boardfile::BannerBoardSource(file)}});
 }
 
 }  // namespace
@@ -106,13 +108,13 @@ int main(int argc, char** argv) {
   try {
     if (command == "check") {
       if (argc != 3) return cli::ReportProblem(kProgram, {argv[3], "board check takes one file"});
-      const BoardFile file = BoardFile::Read(path);
-      TunnelBoardSource(file);
-      BannerBoardSource(file);
+      const boardfile::BoardFile file = boardfile::BoardFile::Read(path);
+      boardfile::TunnelBoardSource(file);
+      boardfile::BannerBoardSource(file);
       return 0;
     }
-    if (command == "source") return Source(BoardFile::Read(path), argc - 2, argv + 2);
-  } catch (const BoardFileError& e) {
+    if (command == "source") return Source(boardfile::BoardFile::Read(path), argc - 2, argv + 2);
+  } catch (const boardfile::BoardFileError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return cli::kExitUsage;
   }

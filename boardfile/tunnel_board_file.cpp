@@ -40,12 +40,12 @@ std::string Complaint(const BoardProblem& problem, size_t length) {
 
 }  // namespace
 
-LoadedTunnelBoard::LoadedTunnelBoard(const BoardFile& file) {
-  const BoardFile::Section section = file.Open("tunnelad", kKeys);
-  const FileText title = section.Text("title");
-  const FileText number = section.Text("number");
-  const std::vector<FileText> messages = section.TextList("messages");
-  const FileText scroll = section.JoinedText("scroll");
+LoadedTunnelBoard::LoadedTunnelBoard(const boardfile::BoardFile& file) {
+  const boardfile::BoardFile::Section section = file.Open("tunnelad", kKeys);
+  const boardfile::FileText title = section.Text("title");
+  const boardfile::FileText number = section.Text("number");
+  const std::vector<boardfile::FileText> messages = section.TextList("messages");
+  const boardfile::FileText scroll = section.JoinedText("scroll");
 
   // Lengths beyond what a Text counts are refused before one is made of them.
   const auto text = [](const std::string& chars) {
@@ -54,7 +54,7 @@ LoadedTunnelBoard::LoadedTunnelBoard(const BoardFile& file) {
   title_ = title.chars;
   number_ = number.chars;
   scroll_ = scroll.chars;
-  for (const FileText& message : messages) messages_.push_back(message.chars);
+  for (const boardfile::FileText& message : messages) messages_.push_back(message.chars);
   for (const std::string& message : messages_) messageTexts_.push_back(text(message));
   board_.title = text(title_);
   board_.number = text(number_);
@@ -75,7 +75,7 @@ LoadedTunnelBoard::LoadedTunnelBoard(const BoardFile& file) {
                                                    Complaint(problem, messages.size()) + " (" +
                                                    Limits("from", 1, kMaxBoardMessages) + ")");
       {
-        const FileText& message = messages[static_cast<size_t>(problem.message - 1)];
+        const boardfile::FileText& message = messages[static_cast<size_t>(problem.message - 1)];
         file.Fail(message.place, "tunnelad.messages[" + std::to_string(problem.message) + "] " +
                                      Complaint(problem, message.chars.size()));
       }
@@ -88,7 +88,7 @@ LoadedTunnelBoard::LoadedTunnelBoard(const BoardFile& file) {
 }
 
 std::unique_ptr<const LoadedTunnelBoard> LoadTunnelBoard(const std::string& path) {
-  return std::make_unique<const LoadedTunnelBoard>(BoardFile::Read(path));
+  return std::make_unique<const LoadedTunnelBoard>(boardfile::BoardFile::Read(path));
 }
 
 const TunnelBoard* TunnelBoardFor(const std::string& path) {
@@ -96,8 +96,8 @@ const TunnelBoard* TunnelBoardFor(const std::string& path) {
   static std::unique_ptr<const LoadedTunnelBoard> loaded;
   try {
     loaded = LoadTunnelBoard(path);
-  } catch (const BoardFileError& error) {
-    ReportBoardFileError(error);
+  } catch (const boardfile::BoardFileError& error) {
+    boardfile::ReportBoardFileError(error);
     return nullptr;
   }
   return &loaded->Board();

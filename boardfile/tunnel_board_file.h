@@ -12,7 +12,7 @@
 
 class LoadedTunnelBoard {
  public:
-  explicit LoadedTunnelBoard(const BoardFile& file);
+  explicit LoadedTunnelBoard(const boardfile::BoardFile& file);
   LoadedTunnelBoard(const LoadedTunnelBoard&) = delete;
   LoadedTunnelBoard& operator=(const LoadedTunnelBoard&) = delete;
 

@@ -10,36 +10,36 @@ namespace {
 std::string_view View(const Text& text) { return {text.chars, static_cast<size_t>(text.length)}; }
 
 std::string Literal(const Text& text) {
-  return "{" + CppString(View(text)) + ", " + std::to_string(text.length) + "}";
+  return "{" + boardfile::CppString(View(text)) + ", " + std::to_string(text.length) + "}";
 }
 
 }  // namespace
 
-std::string BuiltInTunnelSection() {
+std::string boardfile::BuiltInTunnelSection() {
   const TunnelBoard& b = kBuiltInBoard;
   std::string out =
       "# The tunnel ad (tunnelad): 320 x 200 dots, 40 x 25 character cells.\n"
       "[tunnelad]\n"
       "# Row 10 and row 16 from column 10, in the middle of the screen: 0 to 31 characters.\n"
       "title = " +
-      TomlString(View(b.title)) + "\nnumber = " + TomlString(View(b.number)) +
+      boardfile::TomlString(View(b.title)) + "\nnumber = " + boardfile::TomlString(View(b.number)) +
       "\n"
       "# The dot letters' messages, shown in turn: 1 to 99 of them, each 1 to 40 characters,\n"
       "# of which the first 13 are drawn. A lone \"-\" is not a message.\n"
       "messages = [\n";
   for (int16_t i = 0; i < b.messageCount; ++i)
-    out += "  " + TomlString(View(b.messages[i])) + ",\n";
+    out += "  " + boardfile::TomlString(View(b.messages[i])) + ",\n";
   out +=
       "]\n"
       "# The credit line along the bottom, its pieces joined as they stand: 1 to 4096\n"
       "# characters in all, blanks included.\n"
       "scroll = [\n";
   for (int16_t i = 0; i < kScrollPieceCount; ++i)
-    out += "  " + TomlString(View(kScrollPieces[i])) + ",\n";
+    out += "  " + boardfile::TomlString(View(kScrollPieces[i])) + ",\n";
   return out + "]\n";
 }
 
-std::string TunnelBoardSource(const BoardFile& file) {
+std::string boardfile::TunnelBoardSource(const boardfile::BoardFile& file) {
   const LoadedTunnelBoard loaded(file);
   const TunnelBoard& b = loaded.Board();
   std::string out =

@@ -22,7 +22,7 @@ struct ArgumentProblem {
 };
 
 // Prints the problem on standard error, one line; returns status, for main to return.
-int ReportProblem(const char* program, const ArgumentProblem& problem, int status = cli::kExitUsage);
+int ReportProblem(const char* program, const ArgumentProblem& problem, int status = kExitUsage);
 
 // A value as the checks quote it in their messages: 'text', with backslashes and control bytes
 // escaped (\\, \n, \t, \r, \xHH), so that the message stays one line of plain text.

@@ -19,7 +19,7 @@ namespace {
 
 // The built-in section with its first `from` replaced by `to`.
 std::string Edited(std::string_view from, std::string_view to) {
-  std::string text = BuiltInBannerSection();
+  std::string text = boardfile::BuiltInBannerSection();
   const size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -32,8 +32,10 @@ TEST(BannerBoardFile, TheShippedFileAndTheWrittenOneAreTheBuiltInBoard) {
   ExpectSameBannerTexts(shipped->Board(), content::kBuiltInBoard);
   EXPECT_EQ(shipped->AnsAuthor(), content::kAnsAuthor);
   EXPECT_EQ(shipped->AnsGroup(), content::kAnsGroup);
-  ExpectSameBannerTexts(LoadedBannerBoard(BoardFile::Parse(BuiltInBannerSection(), "new")).Board(),
-                        content::kBuiltInBoard);
+  ExpectSameBannerTexts(
+      LoadedBannerBoard(boardfile::BoardFile::Parse(boardfile::BuiltInBannerSection(), "new"))
+          .Board(),
+      content::kBuiltInBoard);
 }
 
 TEST(BannerBoardFile, EachLimitIsRefusedAtItsKey) {
@@ -100,7 +102,7 @@ TEST(BannerBoardFile, ANameOfAnotherLengthKeepsRowThreesCentreAndSizesTheRing) {
   for (const auto& c : cases) {
     const std::string name = c.name;
     const LoadedBannerBoard loaded(
-        BoardFile::Parse(Edited("\"Gloamwardhollow\"", "\"" + name + "\""), "f.toml"));
+        boardfile::BoardFile::Parse(Edited("\"Gloamwardhollow\"", "\"" + name + "\""), "f.toml"));
     HeadlessHost host;
     static BannerAd ad;
     StartBannerAd(ad, host, nullptr, loaded.Board());

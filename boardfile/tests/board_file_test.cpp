@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+namespace boardfile {
 namespace {
 
 constexpr std::array<std::string_view, 1> kKey = {"k"};
@@ -107,3 +108,4 @@ TEST(BoardFileWriting, EveryCodeFromBlankUpComesBackFromItsTomlString) {
 }
 
 }  // namespace
+}  // namespace boardfile

@@ -9,8 +9,8 @@
 template <typename LoadedBoard>
 std::string FaultLine(const std::string& text) {
   try {
-    LoadedBoard loaded(BoardFile::Parse(text, "f.toml"));
-  } catch (const BoardFileError& e) {
+    LoadedBoard loaded(boardfile::BoardFile::Parse(text, "f.toml"));
+  } catch (const boardfile::BoardFileError& e) {
     return e.what();
   }
   return "no fault";

@@ -30,8 +30,10 @@ std::string Quoted(size_t length, char c = 'x') { return "\"" + std::string(leng
 
 TEST(TunnelBoardFile, TheShippedFileAndTheWrittenOneAreTheBuiltInBoard) {
   ExpectSameTunnelTexts(LoadTunnelBoard(BOARDS_DIR "/elm-forge.toml")->Board(), kBuiltInBoard);
-  ExpectSameTunnelTexts(LoadedTunnelBoard(BoardFile::Parse(BuiltInTunnelSection(), "new")).Board(),
-                        kBuiltInBoard);
+  ExpectSameTunnelTexts(
+      LoadedTunnelBoard(boardfile::BoardFile::Parse(boardfile::BuiltInTunnelSection(), "new"))
+          .Board(),
+      kBuiltInBoard);
 }
 
 TEST(TunnelBoardFile, EachLimitIsRefusedAtItsKey) {
@@ -81,7 +83,7 @@ int InkIn(int row, int column) {
 
 TEST(TunnelBoardFile, TextsOfOtherLengthsKeepTheirColumnsAndTurn) {
   const std::string forty(40, 'W');
-  const LoadedTunnelBoard loaded(BoardFile::Parse(
+  const LoadedTunnelBoard loaded(boardfile::BoardFile::Parse(
       Section("\"AB\"", "[\"HI\", \"" + forty + "\", \"  A LONGER MESSAGE THAN BUILT IN  \"]",
               Quoted(30, '#'), "\"1234567890123456789012345678901\""),
       "f.toml"));
