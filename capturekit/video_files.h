@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "capturekit/indexed_picture.h"
 #include "cli/arguments.h"
-#include "capturekit/image_files.h"
 #include "cli/output_files.h"
 
 struct AVCodecContext;
