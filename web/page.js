@@ -4,17 +4,18 @@
 //
 // With ?passes=N (tunnelad) or ?frames=N (bannerad) the page runs that fixed frame on the
 // capture tools' virtual clock, shows it and stops; without, the ad runs live. Scripts read the
-// state through window.tunnelad and window.bannerad.
+// state through window.tunnelad and window.bannerad. vga.js, loaded first, gives the VGA's
+// numbers (window.vga).
 'use strict';
 
 (() => {
-  const kRetraceHz = 70.086;  // the VGA's vertical refresh in the ads' screen modes
-  const kRetraceMs = 1000 / kRetraceHz;
+  // The VGA's vertical refresh in the ads' screen modes (70.086 Hz), from vga.js.
+  const kRetraceMs = 1e6 / window.vga.kRefreshesPerKilosecond;
   // A browser frame with more retraces due than a pass has means the page stalled (a
   // background tab): the lost retraces are dropped instead of run in a burst.
   const kMaxRetracesPerFrame = 3;
   // The VGA turns blinking characters on and off every 16 retraces.
-  const kBlinkPhaseMs = 16 * kRetraceMs;
+  const kBlinkPhaseMs = window.vga.kBlinkRefreshes * kRetraceMs;
   // Page keys as tunnelad-capture's key list names them.
   const kTunnelKeys = {
     ArrowUp: 'Up', ArrowDown: 'Down', ArrowLeft: 'Left', ArrowRight: 'Right', Escape: 'Esc',
