@@ -10,7 +10,6 @@ extern "C" {
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -19,8 +18,6 @@ extern "C" {
 namespace capturekit {
 
 namespace {
-
-constexpr int kIoBufferBytes = 1 << 16;
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
   if (text.size() < end.size()) return false;
@@ -113,65 +110,6 @@ bool VideoWriter::Fail(const char* what, int code) {
     error_ = std::string(what) + ": " + LibraryReason(code);
   }
   return false;
-}
-
-int VideoWriter::WritePacket(void* opaque, uint8_t* data, int size) {
-  auto* self = static_cast<VideoWriter*>(opaque);
-  if (std::fwrite(data, 1, static_cast<size_t>(size), self->out_) == static_cast<size_t>(size))
-    return size;
-  if (self->writeError_ == 0) self->writeError_ = errno != 0 ? errno : EIO;
-  return AVERROR(self->writeError_);
-}
-
-int64_t VideoWriter::Seek(void* opaque, int64_t offset, int whence) {
-  auto* self = static_cast<VideoWriter*>(opaque);
-  if (whence == AVSEEK_SIZE) {
-    std::fflush(self->out_);
-    struct stat status;
-    return fstat(fileno(self->out_), &status) == 0 ? status.st_size : AVERROR(errno);
-  }
-  if (fseeko(self->out_, offset, whence & ~AVSEEK_FORCE) != 0) return AVERROR(errno);
-  return ftello(self->out_);
-}
-
-// The MP4 muxer moves its index before the frames by reading the file back through a second
-// stream; it reads what has been written so far, from the same file.
-int VideoWriter::ReadPacket(void* opaque, uint8_t* data, int size) {
-  auto* self = static_cast<VideoWriter*>(opaque);
-  if (std::fflush(self->out_) != 0) return AVERROR(errno);
-  const ssize_t got = pread(fileno(self->out_), data, static_cast<size_t>(size), self->readOffset_);
-  if (got < 0) return AVERROR(errno);
-  if (got == 0) return AVERROR_EOF;
-  self->readOffset_ += got;
-  return static_cast<int>(got);
-}
-
-int VideoWriter::OpenForReading(AVFormatContext* format, AVIOContext** pb, const char*, int flags,
-                                AVDictionary**) {
-  auto* self = static_cast<VideoWriter*>(format->opaque);
-  if ((flags & AVIO_FLAG_WRITE) != 0) return AVERROR(ENOSYS);
-  auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
-  if (buffer == nullptr) return AVERROR(ENOMEM);
-  self->readOffset_ = 0;
-  *pb = avio_alloc_context(buffer, kIoBufferBytes, 0, self, ReadPacket, nullptr,
-                           [](void* opaque, int64_t offset, int whence) -> int64_t {
-                             auto* writer = static_cast<VideoWriter*>(opaque);
-                             if (whence == AVSEEK_SIZE) return Seek(opaque, 0, AVSEEK_SIZE);
-                             if ((whence & ~AVSEEK_FORCE) != SEEK_SET) return AVERROR(EINVAL);
-                             writer->readOffset_ = offset;
-                             return offset;
-                           });
-  if (*pb == nullptr) {
-    av_free(buffer);
-    return AVERROR(ENOMEM);
-  }
-  return 0;
-}
-
-int VideoWriter::CloseReading(AVFormatContext*, AVIOContext* pb) {
-  av_freep(&pb->buffer);
-  avio_context_free(&pb);
-  return 0;
 }
 
 bool VideoWriter::Begin(std::FILE* out, VideoKind kind, int width, int height, ImageScale scale,

@@ -80,7 +80,10 @@ class VideoWriter {
   bool Send(const AVFrame* frame);
   void Release();
 
-  // The stream's callbacks: writing, seeking, and reading back for moving the index first.
+  // The stream's buffers.
+  static constexpr int kIoBufferBytes = 1 << 16;
+  // The stream's callbacks (video_stream.cpp): writing, seeking, and reading back for moving
+  // the index first.
   static int WritePacket(void* opaque, uint8_t* data, int size);
   static int64_t Seek(void* opaque, int64_t offset, int whence);
   static int ReadPacket(void* opaque, uint8_t* data, int size);
