@@ -272,39 +272,6 @@ std::vector<BoardFile::Section> BoardFile::Section::TableList(
   return sections;
 }
 
-std::string Cp437ToUtf8(std::string_view cp437) {
-  std::string out;
-  char bytes[4];
-  for (const char c : cp437)
-    out.append(bytes, static_cast<size_t>(cp437::EncodeUtf8(
-                          cp437::Cp437ToUnicode(static_cast<uint8_t>(c)), bytes)));
-  return out;
-}
-
-std::string TomlString(std::string_view cp437) {
-  std::string out = "\"";
-  for (const char c : Cp437ToUtf8(cp437)) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string CppString(std::string_view cp437) {
-  std::string out = "\"";
-  for (const char c : cp437) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code >= kFirstPrintable && code < kDelete && c != '"' && c != '\\' && c != '?') {
-      out += c;
-    } else {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\%03o", code);
-      out += escape;
-    }
-  }
-  return out + "\"";
-}
-
 int ReportBoardFileError(const BoardFileError& error) {
   const std::string line = std::string(error.what()) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);

@@ -107,16 +107,6 @@ class BoardFile::Section {
   FilePlace place_;
 };
 
-// A text of code page 437 as UTF-8, for writing board files and sources.
-std::string Cp437ToUtf8(std::string_view cp437);
-
-// A text of code page 437 as a TOML basic string, quotes included: UTF-8, with '"' and '\'
-// escaped.
-std::string TomlString(std::string_view cp437);
-// A text of code page 437 as a C++ string literal, quotes included: printable ASCII as it is,
-// every other byte as an octal escape, which never runs on into the next character.
-std::string CppString(std::string_view cp437);
-
 // Prints the fault's one line on standard error, in one write; returns cli::kExitBadBoard.
 int ReportBoardFileError(const BoardFileError& error);
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "boardfile/board_texts.h"
+
 namespace boardfile {
 
 class BoardFile;

@@ -1,6 +1,7 @@
 // The reader every board goes through: Unicode to code page 437, the place of each fault,
 // and the texts the writers quote.
 #include "boardfile/board_file.h"
+#include "boardfile/board_texts.h"
 
 #include <gtest/gtest.h>
 
