@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace tunnelad {
+
 // Characters of the display's font (code page 437); no NUL at the end is needed.
 struct Text {
   const char* chars;
@@ -54,3 +56,5 @@ struct BoardProblem {
 // Checks the title, the number, the list and each message in order, then the credit line, and
 // tells the first fault. A host refuses a board with a fault before anything is shown.
 BoardProblem CheckTunnelBoard(const TunnelBoard& board);
+
+}  // namespace tunnelad

@@ -13,6 +13,8 @@
 
 #include "tunnelad/runtime.h"
 
+namespace tunnelad {
+
 class DisplayHost;
 
 constexpr int16_t kScreenWidth = 320;   // pixels
@@ -90,3 +92,5 @@ float NextRandom();
 // Puts the start-up display mode back and releases the keyboard. On DOS it ends the
 // process; hosted builds return so that the caller can unwind and exit with status 0.
 void EndProgram();
+
+}  // namespace tunnelad

@@ -6,6 +6,8 @@
 #include "tunnelad/font.h"
 #include "tunnelad/host.h"
 
+namespace tunnelad {
+
 namespace {
 
 using display_rules::kScrollRows;
@@ -162,3 +164,5 @@ void EndProgram() { machine.host->EndProgram(); }
 
 const uint8_t* ScreenPixels() { return machine.pixels; }
 const uint8_t* ScreenPalette() { return machine.palette; }
+
+}  // namespace tunnelad

@@ -8,6 +8,8 @@
 #include "tunnelad/display.h"
 #include "tunnelad/host.h"
 
+namespace tunnelad {
+
 namespace display_rules {
 
 constexpr uint32_t kRandomStart = 0x050000;  // the generator's state when a program loads
@@ -82,3 +84,5 @@ void LayOutText(TextCursor& cursor, const char* text, int16_t length, DrawCell d
 }
 
 }  // namespace display_rules
+
+}  // namespace tunnelad

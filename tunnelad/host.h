@@ -18,6 +18,8 @@
 #include "cli/exit_status.h"
 #include "tunnelad/display.h"
 
+namespace tunnelad {
+
 // Time of day as the PC clock gives it.
 struct TimeOfDay {
   uint8_t hours = 0;       // 0..23
@@ -58,3 +60,5 @@ void UseTextFont(const uint8_t (*glyphs)[8]);
 
 // A 6-bit DAC component as an 8-bit channel, filling the low bits so 63 becomes 255.
 constexpr uint8_t Dac6To8(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+
+}  // namespace tunnelad

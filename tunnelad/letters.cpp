@@ -3,6 +3,8 @@
 #include "tunnelad/display.h"
 #include "tunnelad/scroller.h"
 
+namespace tunnelad {
+
 namespace {
 
 constexpr uint8_t kLetterInk = 156;
@@ -145,3 +147,5 @@ void ApplyPendingSwitch(Letters& letters, const Scroller& scroller) {
   LoadNextMessage(letters, scroller);
   letters.cycle.switchPending = false;
 }
+
+}  // namespace tunnelad

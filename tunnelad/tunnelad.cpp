@@ -2,6 +2,8 @@
 
 #include "tunnelad/display.h"
 
+namespace tunnelad {
+
 namespace {
 
 constexpr uint8_t kTextInk = 210;
@@ -98,3 +100,5 @@ int RunTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board) {
   }
   return cli::kExitOk;
 }
+
+}  // namespace tunnelad

@@ -16,6 +16,8 @@
 #include "tunnelad/scroller.h"
 #include "tunnelad/tunnel.h"
 
+namespace tunnelad {
+
 class DisplayHost;
 
 // The steps of a pass, in order; the program has ended once kEnded is next.
@@ -54,3 +56,5 @@ int RunTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board = kBui
 
 // The key table: applies one polled key to the tunnel's controls. True for Esc.
 bool ApplyKey(TunnelControl& control, const KeyString& key);
+
+}  // namespace tunnelad

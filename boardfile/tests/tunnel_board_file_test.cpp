@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace tunnelad;
+
 constexpr uint8_t kTitleInk = 210;  // the title's and the number's palette index
 
 // A [tunnelad] section with the values given, a key a line from line 2 on.

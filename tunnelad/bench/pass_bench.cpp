@@ -8,6 +8,7 @@
 #include "tunnelad/hosts/headless/headless_host.h"
 #include "tunnelad/tunnelad.h"
 
+namespace tunnelad {
 namespace {
 
 void BM_FramePass(benchmark::State& state) {
@@ -32,5 +33,6 @@ void BM_StartUp(benchmark::State& state) {
 BENCHMARK(BM_StartUp);
 
 }  // namespace
+}  // namespace tunnelad
 
 BENCHMARK_MAIN();

@@ -15,6 +15,8 @@
 #include "tunnelad/hosts/headless/headless_host.h"
 #include "tunnelad/tunnelad.h"
 
+namespace tunnelad {
+
 void PrintTo(const BoardProblem& p, std::ostream* os) {
   *os << "{field " << int(p.field) << ", rule " << int(p.rule) << ", message " << p.message
       << ", limit " << p.limit << "}";
@@ -218,3 +220,5 @@ TEST(OtherBoardTest, ShortTextsLandInPlaceCycleInOrderAndWrapAtTheirOwnLength) {
 }
 
 }  // namespace
+
+}  // namespace tunnelad

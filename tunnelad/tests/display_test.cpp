@@ -4,6 +4,8 @@
 #include "tunnelad/host.h"
 #include "tunnelad/tests/screen_fixture.h"
 
+namespace tunnelad {
+
 namespace {
 
 // Every pixel of cell (row, column) as the glyph of code in ink would leave it.
@@ -223,3 +225,5 @@ TEST(NoDisplayTest, FailureIsReportedAndNothingDrawn) {
 }
 
 }  // namespace
+
+}  // namespace tunnelad

@@ -8,6 +8,8 @@
 #include "tunnelad/scroller.h"
 #include "tunnelad/tests/screen_fixture.h"
 
+namespace tunnelad {
+
 namespace {
 
 class LettersTest : public ScreenTest {
@@ -261,3 +263,5 @@ TEST_F(CycleTest, SwitchFrameShowsNoLetters) {
 }
 
 }  // namespace
+
+}  // namespace tunnelad

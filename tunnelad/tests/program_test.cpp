@@ -9,6 +9,8 @@
 #include "tunnelad/tests/screen_fixture.h"
 #include "tunnelad/tunnelad.h"
 
+namespace tunnelad {
+
 namespace {
 
 TEST(ContentTest, TextsHaveTheirFixedLengths) {
@@ -336,3 +338,5 @@ TEST_F(ProgramTest, StepsNeverWaitAndRunPassFinishesThePassUnderWay) {
 }
 
 }  // namespace
+
+}  // namespace tunnelad

@@ -26,6 +26,7 @@
 #include "tunnelad/hosts/window/window_pacing.h"
 #include "tunnelad/tunnelad.h"
 
+namespace tunnelad {
 namespace {
 
 using Palette8 = std::array<uint8_t, kPaletteBytes>;
@@ -138,8 +139,10 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
 }
 
 }  // namespace
+}  // namespace tunnelad
 
 int main(int argc, char** argv) {
+  using namespace tunnelad;
   CaptureOptions options;
   ArgumentProblem problem;
   const OptionParser::Result result = ParseCaptureOptions(argc, argv, options, problem);

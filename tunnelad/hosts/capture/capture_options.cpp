@@ -6,6 +6,8 @@
 
 #include "capturekit/video_files.h"
 
+namespace tunnelad {
+
 namespace {
 
 constexpr uint32_t kMaxPasses = 1000000;  // about twelve hours of the ad
@@ -109,3 +111,5 @@ OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv, Capt
   }
   return OptionParser::Result::kRun;
 }
+
+}  // namespace tunnelad

@@ -14,6 +14,8 @@
 #include "tunnelad/hosts/headless/headless_host.h"
 #include "tunnelad/hosts/capture/key_script.h"
 
+namespace tunnelad {
+
 constexpr const char* kProgram = "tunnelad-capture";
 
 struct CaptureOptions {
@@ -34,3 +36,5 @@ OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv, Capt
 
 // The --help text.
 const char* Usage();
+
+}  // namespace tunnelad

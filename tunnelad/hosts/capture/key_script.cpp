@@ -4,6 +4,8 @@
 
 #include "cli/arguments.h"
 
+namespace tunnelad {
+
 namespace {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -69,3 +71,5 @@ bool ParseKeyScript(std::string_view list, uint32_t passes, std::vector<Scripted
                    [](const ScriptedKey& a, const ScriptedKey& b) { return a.pass < b.pass; });
   return true;
 }
+
+}  // namespace tunnelad

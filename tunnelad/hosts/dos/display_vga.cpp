@@ -7,6 +7,8 @@
 #include "dos/machine.h"
 #include "tunnelad/host.h"
 
+namespace tunnelad {
+
 namespace {
 
 constexpr uint16_t kVideoSegment = 0xA000;
@@ -124,3 +126,5 @@ float NextRandom() {
 }
 
 void EndProgram() { display.host->EndProgram(); }
+
+}  // namespace tunnelad

@@ -10,6 +10,7 @@
 #include "tunnelad/hosts/compiled_board.h"
 #include "tunnelad/tunnelad.h"
 
+namespace tunnelad {
 namespace {
 
 constexpr uint16_t kInputStatus = 0x3DA;
@@ -101,8 +102,10 @@ bool WriteFrame() {
 #endif
 
 }  // namespace
+}  // namespace tunnelad
 
 int main() {
+  using namespace tunnelad;
   DosHost host;
 #ifdef TUNNELAD_DUMP
   const uint16_t passes = dos::CommandNumber(kDefaultPasses);

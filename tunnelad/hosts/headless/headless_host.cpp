@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace tunnelad {
+
 uint32_t HeadlessHost::NowHundredths() const {
   // Whole hundredths elapsed, so a reading never runs ahead of the virtual moment.
   uint64_t elapsed = retraces_ * 100u / kRetracesPerSecond;
@@ -44,3 +46,5 @@ bool ParseTimeOfDay(const char* text, uint32_t& hundredths) {
   hundredths = ((h * 60 + m) * 60 + s) * 100 + c;
   return true;
 }
+
+}  // namespace tunnelad

@@ -11,6 +11,8 @@
 #include "tunnelad/host.h"
 #include "tunnelad/hosts/key_buffer.h"
 
+namespace tunnelad {
+
 constexpr uint32_t kHundredthsPerDay = 24u * 60u * 60u * 100u;
 constexpr uint32_t kRetracesPerSecond = 70;  // the virtual refresh
 constexpr uint32_t kNoon = 12u * 60u * 60u * 100u;
@@ -52,3 +54,5 @@ class HeadlessHost final : public DisplayHost {
 
 // Parses "HH:MM:SS.CC" into hundredths since midnight; false when it is not a valid time.
 bool ParseTimeOfDay(const char* text, uint32_t& hundredths);
+
+}  // namespace tunnelad

@@ -23,6 +23,7 @@
 #include "tunnelad/hosts/key_buffer.h"
 #include "tunnelad/tunnelad.h"
 
+namespace tunnelad {
 namespace {
 
 constexpr uint32_t kMaxPasses = 1000000;  // as tunnelad-capture takes them
@@ -61,6 +62,9 @@ std::string gProblem;
 uint8_t gRgba[kScreenPixels * 4];
 
 }  // namespace
+}  // namespace tunnelad
+
+using namespace tunnelad;
 
 extern "C" {
 

@@ -39,6 +39,7 @@
 #include "tunnelad/hosts/window/window_view.h"
 #include "tunnelad/tunnelad.h"
 
+namespace tunnelad {
 namespace {
 
 constexpr char kWindowTitle[] = "tunnelad";
@@ -492,6 +493,7 @@ TunnelAd ad;
 WindowHost host(start);
 
 }  // namespace
+}  // namespace tunnelad
 
 // SDL's session-bus connection (screen saver and input method) lives in libdbus until the
 // process ends, which the leak checker of a sanitizer build would otherwise report.
@@ -513,6 +515,7 @@ constexpr const char* kUsage =
     "  --version      the program's name and version\n";
 
 int main(int argc, char** argv) {
+  using namespace tunnelad;
   std::string boardPath;
   OptionParser parser;
   parser.AddFileName("--board", boardPath);

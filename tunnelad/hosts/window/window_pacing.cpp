@@ -1,5 +1,7 @@
 #include "tunnelad/hosts/window/window_pacing.h"
 
+namespace tunnelad {
+
 int64_t RefreshTimeNs(uint64_t n) {
   // Whole kiloseconds first, so that the product below stays far inside 64 bits for any run.
   uint64_t kiloseconds = n / kRefreshesPerKilosecond;
@@ -33,3 +35,5 @@ RetraceStep NextRetrace(uint64_t last, int64_t elapsedNs) {
   }
   return step;
 }
+
+}  // namespace tunnelad

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace tunnelad {
+
 // 70086 refreshes take exactly 1000 seconds.
 constexpr uint64_t kRefreshesPerKilosecond = 70086;
 constexpr int64_t kNsPerKilosecond = 1'000'000'000'000;
@@ -28,3 +30,5 @@ struct RetraceStep {
 // or minimised window), it returns at once and counts the latest refresh that has passed as
 // its own, so the next wait sleeps again and a stall is never made up by a burst of passes.
 RetraceStep NextRetrace(uint64_t last, int64_t elapsedNs);
+
+}  // namespace tunnelad

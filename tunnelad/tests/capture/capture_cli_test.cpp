@@ -27,6 +27,8 @@
 
 extern char** environ;
 
+namespace tunnelad {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -401,3 +403,5 @@ TEST_F(CaptureCli, VideoTakesTheScaleAndShowsTheStartWhenNoPassRuns) {
 }
 
 }  // namespace
+
+}  // namespace tunnelad

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tunnelad {
+
 namespace {
 
 constexpr int64_t kNsPerSecond = 1'000'000'000;
@@ -94,3 +96,5 @@ TEST(NextRetrace, StallIsNotMadeUpByABurst) {
 }
 
 }  // namespace
+
+}  // namespace tunnelad
