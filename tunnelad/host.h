@@ -58,7 +58,4 @@ const uint8_t* ScreenPalette();
 // whose adapter has a font of its own. The glyphs must outlive the run; a start-up keeps them.
 void UseTextFont(const uint8_t (*glyphs)[8]);
 
-// A 6-bit DAC component as an 8-bit channel, filling the low bits so 63 becomes 255.
-constexpr uint8_t Dac6To8(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
-
 }  // namespace tunnelad

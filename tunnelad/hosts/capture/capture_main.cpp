@@ -23,8 +23,8 @@
 #include "capturekit/tick_clock.h"
 #include "capturekit/video_files.h"
 #include "tunnelad/hosts/headless/headless_host.h"
-#include "tunnelad/hosts/window/window_pacing.h"
 #include "tunnelad/tunnelad.h"
+#include "vga/vga.h"
 
 namespace tunnelad {
 namespace {
@@ -34,7 +34,7 @@ using Palette8 = std::array<uint8_t, kPaletteBytes>;
 // The screen's palette with 8-bit channels, as PNG and GIF take it.
 Palette8 WidenedPalette() {
   Palette8 widened;
-  for (int i = 0; i < kPaletteBytes; ++i) widened[i] = Dac6To8(ScreenPalette()[i]);
+  for (int i = 0; i < kPaletteBytes; ++i) widened[i] = vga::Dac6To8(ScreenPalette()[i]);
   return widened;
 }
 
@@ -48,8 +48,8 @@ TunnelAd gAd;
 // A pass is three refreshes of the VGA's 70.086 Hz, so the video has 70086 frames every 3000
 // seconds: 11681 / 500, exactly.
 constexpr uint64_t kPassSeconds = 3 * 1000;  // that kRefreshesPerKilosecond passes take
-constexpr uint64_t kRateDivisor = std::gcd(kRefreshesPerKilosecond, kPassSeconds);
-constexpr FrameRate kPassRate = {static_cast<int>(kRefreshesPerKilosecond / kRateDivisor),
+constexpr uint64_t kRateDivisor = std::gcd(vga::kRefreshesPerKilosecond, kPassSeconds);
+constexpr FrameRate kPassRate = {static_cast<int>(vga::kRefreshesPerKilosecond / kRateDivisor),
                                  static_cast<int>(kPassSeconds / kRateDivisor)};
 static_assert(kPassRate.frames == 11681 && kPassRate.seconds == 500);
 constexpr ImageScale kVideoScale = {5, 6};

@@ -22,6 +22,7 @@
 #include "tunnelad/hosts/headless/headless_host.h"
 #include "tunnelad/hosts/key_buffer.h"
 #include "tunnelad/tunnelad.h"
+#include "vga/vga.h"
 
 namespace tunnelad {
 namespace {
@@ -148,7 +149,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* tunnelad_present() {
   const uint8_t* palette = ScreenPalette();
   uint8_t colours[kPaletteEntries][4];
   for (int i = 0; i < kPaletteEntries; ++i) {
-    for (int c = 0; c < 3; ++c) colours[i][c] = Dac6To8(palette[i * 3 + c]);
+    for (int c = 0; c < 3; ++c) colours[i][c] = vga::Dac6To8(palette[i * 3 + c]);
     colours[i][3] = 0xFF;
   }
   for (int32_t p = 0; p < kScreenPixels; ++p)

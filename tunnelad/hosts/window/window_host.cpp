@@ -38,6 +38,7 @@
 #include "tunnelad/hosts/window/window_pacing.h"
 #include "tunnelad/hosts/window/window_view.h"
 #include "tunnelad/tunnelad.h"
+#include "vga/vga.h"
 
 namespace tunnelad {
 namespace {
@@ -414,8 +415,8 @@ void WindowHost::Present() {
   }
   if (whole) {
     for (int i = 0; i < kPaletteEntries; ++i) {
-      colours_[i] = SDL_MapRGB(surface->format, Dac6To8(palette[3 * i]),
-                               Dac6To8(palette[3 * i + 1]), Dac6To8(palette[3 * i + 2]));
+      colours_[i] = SDL_MapRGB(surface->format, vga::Dac6To8(palette[3 * i]),
+                               vga::Dac6To8(palette[3 * i + 1]), vga::Dac6To8(palette[3 * i + 2]));
     }
   }
 

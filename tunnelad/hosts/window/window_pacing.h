@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "vga/vga.h"
+
 namespace tunnelad {
 
-// 70086 refreshes take exactly 1000 seconds.
-constexpr uint64_t kRefreshesPerKilosecond = 70086;
 constexpr int64_t kNsPerKilosecond = 1'000'000'000'000;
 
 // Nanoseconds from the start to refresh number n; refresh 0 is the start itself.

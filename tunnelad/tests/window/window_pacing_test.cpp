@@ -8,7 +8,7 @@ namespace {
 
 constexpr int64_t kNsPerSecond = 1'000'000'000;
 // One refresh: 14.268 ms.
-constexpr int64_t kPeriodNs = kNsPerKilosecond / static_cast<int64_t>(kRefreshesPerKilosecond);
+constexpr int64_t kPeriodNs = kNsPerKilosecond / static_cast<int64_t>(vga::kRefreshesPerKilosecond);
 
 TEST(RefreshGrid, RefreshTimesAreExactAndDoNotDrift) {
   struct Case {
