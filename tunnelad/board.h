@@ -57,4 +57,12 @@ struct BoardProblem {
 // tells the first fault. A host refuses a board with a fault before anything is shown.
 BoardProblem CheckTunnelBoard(const TunnelBoard& board);
 
+// The ad's own look at a board its host has checked: a debug build stops at once on a fault,
+// a release build (and every DOS build) trusts the host and costs nothing.
+inline void ExpectCheckedBoard([[maybe_unused]] const TunnelBoard& board) {
+#ifndef NDEBUG
+  if (CheckTunnelBoard(board) != BoardProblem{}) __builtin_trap();
+#endif
+}
+
 }  // namespace tunnelad

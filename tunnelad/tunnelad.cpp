@@ -29,6 +29,7 @@ bool ApplyKey(TunnelControl& control, const KeyString& key) {
 }
 
 bool StartTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board) {
+  ExpectCheckedBoard(board);
   StartDisplay(host);
   // Every piece of state starts at 0, as in a freshly loaded program. Cleared in place: a
   // temporary of the whole state would not fit a small stack.
@@ -94,7 +95,6 @@ bool RunPass(TunnelAd& ad) {
 }
 
 int RunTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board) {
-  if (CheckTunnelBoard(board) != BoardProblem{}) return cli::kExitBadBoard;
   if (!StartTunnelAd(ad, host, board)) return cli::kExitNoDisplay;
   while (RunPass(ad)) {
   }

@@ -38,8 +38,9 @@ struct TunnelAd {
 };
 
 // The start-up sequence, from a fresh machine to just before the first pass, showing the given
-// board's texts. The board passes CheckTunnelBoard and outlives the run: the ad keeps pointers
-// into it. False when the graphics mode could not be entered; the failure has been reported.
+// board's texts. The board has passed the host's CheckTunnelBoard (a debug build stops on one
+// that has not) and outlives the run: the ad keeps pointers into it. False when the graphics
+// mode could not be entered; the failure has been reported.
 bool StartTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board = kBuiltInBoard);
 
 // The next step of the frame loop; never waits. False once Esc has ended the program: the step
@@ -50,8 +51,7 @@ bool RunPassStep(TunnelAd& ad);
 // is one whole pass. False once Esc has ended the program.
 bool RunPass(TunnelAd& ad);
 
-// Start-up and passes until Esc: the whole program. Returns the exit status; a board that fails
-// CheckTunnelBoard gives cli::kExitBadBoard before the host is asked for anything.
+// Start-up and passes until Esc: the whole program. Returns the exit status.
 int RunTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board = kBuiltInBoard);
 
 // The key table: applies one polled key to the tunnel's controls. True for Esc.

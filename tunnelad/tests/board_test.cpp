@@ -1,5 +1,4 @@
 // The board check, and the ad showing a board other than the built-in one.
-#include "cli/exit_status.h"
 #include "tunnelad/board.h"
 
 #include <gtest/gtest.h>
@@ -142,16 +141,22 @@ TEST(BoardCheckTest, TellsTheFirstTextThatBreaksALimit) {
   EXPECT_EQ(CheckTunnelBoard(kBuiltInBoard), BoardProblem{});
 }
 
-TEST(BoardCheckTest, TheProgramRefusesABadBoardBeforeAskingTheHost) {
-  // A host without the screen mode would report a failure if start-up reached it.
-  HeadlessHost host(kNoon, /*withScreen=*/false);
+#ifndef NDEBUG
+// The host checks a board; a debug build of the ad stops on one that skipped the check, before
+// the host is asked for anything.
+TEST(BoardCheckDeathTest, ADebugBuildStopsOnAnUncheckedBoard) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   TunnelBoard board = SmallBoard();
   board.messageCount = 0;
-  auto ad = std::make_unique<TunnelAd>();
-  EXPECT_EQ(RunTunnelAd(*ad, host, board), cli::kExitBadBoard);
-  EXPECT_EQ(host.Report(), nullptr);
-  EXPECT_EQ(host.Retraces(), 0u);
+  EXPECT_DEATH(
+      {
+        HeadlessHost host(kNoon, /*withScreen=*/false);
+        auto ad = std::make_unique<TunnelAd>();
+        StartTunnelAd(*ad, host, board);
+      },
+      "");
 }
+#endif
 
 // The eight pixel rows of text row `row`: the glyphs of text in ink from column 10, 0 elsewhere.
 void ExpectTextRow(int row, const Text& text, uint8_t ink) {
