@@ -4,9 +4,10 @@
 // poll that never waits, the time of day and a fixed random sequence; the shared arithmetic
 // comes from runtime.h.
 //
-// The animation code calls only these functions. One implementation is linked in: today's
-// hosts share the in-memory one (display_memory.cpp), which asks a DisplayHost (host.h) for
-// what only a machine can give; a DOS build links one that goes straight to the hardware.
+// The animation code calls only these functions. They have one implementation (display.cpp),
+// which asks a DisplayHost (host.h) for what only a machine can give and keeps the pixels and
+// the palette in the pixel store the build links (pixel_store.h): in memory for today's hosts,
+// the VGA itself for a DOS build.
 #pragma once
 
 #include <cstdint>

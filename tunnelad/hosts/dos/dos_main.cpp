@@ -1,7 +1,7 @@
 // TUNNELAD.COM: the tunnel ad on a DOS PC with a VGA. The host checks for the adapter, sets
 // mode 13h, waits for the retrace on the input status register, takes keys from the BIOS and
-// the time from DOS, and puts the start-up mode back at the end; the display (display_vga.cpp)
-// does the drawing. Built with TUNNELAD_DUMP it is TUNDUMP.COM, the test build: it runs the
+// the time from DOS, and puts the start-up mode back at the end; the display draws on the VGA
+// (dos/vga_store.cpp). Built with TUNNELAD_DUMP it is TUNDUMP.COM, the test build: it runs the
 // number of passes given on its command line, writes the screen to FRAME.BIN (the layout of
 // tunnelad-capture --raw) and returns to the text mode.
 #include "cli/exit_status.h"
