@@ -66,7 +66,7 @@ void StartDisplay(DisplayHost& host) {
 }
 
 bool EnterGraphicsMode() {
-  if (!display.host->EnterMode()) {
+  if (!display.host->OpenScreen()) {
     display.host->ReportFailure(
         "Illegal function call in EnterGraphicsMode, at start-up\n"
         "Hit any key to return to system\n");
@@ -137,12 +137,11 @@ void PaletteEntry(int16_t index, int16_t red, int16_t green, int16_t blue) {
                       static_cast<uint8_t>(blue) & kDacComponentMask);
 }
 
-void WaitRetrace() { display.host->WaitRetrace(); }
+KeyString PollKey() { return display.host->TakeKey(); }
 
-KeyString PollKey() { return display.host->PollKey(); }
+TimeOfDay ReadClock() { return display.host->TimeNow(); }
 
-float ReadClock() {
-  const TimeOfDay t = display.host->ReadClock();
+float ClockSeconds(const TimeOfDay& t) {
   double hundredths = ((t.hours * 60.0 + t.minutes) * 60.0 + t.seconds) * 100.0 + t.hundredths;
   return static_cast<float>(hundredths / 100.0);
 }
@@ -156,6 +155,6 @@ float NextRandom() {
   return static_cast<float>(display.random) * kScale;
 }
 
-void EndProgram() { display.host->EndProgram(); }
+void EndProgram() { display.host->CloseScreen(); }
 
 }  // namespace tunnelad

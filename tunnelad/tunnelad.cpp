@@ -86,19 +86,4 @@ bool RunPassStep(TunnelAd& ad) {
   return false;
 }
 
-bool RunPass(TunnelAd& ad) {
-  do {
-    if (!RunPassStep(ad)) return false;
-    WaitRetrace();
-  } while (ad.nextStep != PassStep::kTunnel);
-  return true;
-}
-
-int RunTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board) {
-  if (!StartTunnelAd(ad, host, board)) return cli::kExitNoDisplay;
-  while (RunPass(ad)) {
-  }
-  return cli::kExitOk;
-}
-
 }  // namespace tunnelad

@@ -1,15 +1,13 @@
 // The tunnel ad's program: start-up in its fixed order, then the frame loop, one pass per frame,
 // with the key table. Every host runs the ad through these calls, so the window, the capture
-// tool, a browser page and the tests all run the same start-up and the same passes.
+// tool, a browser page, DOS and the tests all run the same start-up and the same passes.
 //
-// A pass is three steps, each ending where the display's retrace is awaited. A host that can
-// block calls RunPass, which waits after each step; a host with a clock of its own (a page's
-// animation frames) calls RunPassStep once for every retrace its clock says has passed.
+// A pass is three steps, each ending where the display's retrace is awaited; the host presents
+// and waits between them (host.h).
 #pragma once
 
 #include <cstdint>
 
-#include "cli/exit_status.h"
 #include "tunnelad/board.h"
 #include "tunnelad/content.h"
 #include "tunnelad/letters.h"
@@ -46,13 +44,6 @@ bool StartTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board = k
 // The next step of the frame loop; never waits. False once Esc has ended the program: the step
 // that polled it ran EndProgram and did nothing else, and every later call does nothing.
 bool RunPassStep(TunnelAd& ad);
-
-// The rest of the pass under way, each step followed by WaitRetrace; from a pass's start that
-// is one whole pass. False once Esc has ended the program.
-bool RunPass(TunnelAd& ad);
-
-// Start-up and passes until Esc: the whole program. Returns the exit status.
-int RunTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board = kBuiltInBoard);
 
 // The key table: applies one polled key to the tunnel's controls. True for Esc.
 bool ApplyKey(TunnelControl& control, const KeyString& key);

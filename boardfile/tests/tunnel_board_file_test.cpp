@@ -106,7 +106,7 @@ TEST(TunnelBoardFile, TextsOfOtherLengthsKeepTheirColumnsAndTurn) {
   // keeps none of its letters.
   std::string shown;
   for (int pass = 0; pass < 20000 && shown.size() < 4; ++pass) {
-    ASSERT_TRUE(RunPass(ad));
+    ASSERT_TRUE(host.Pass(ad));
     if (shown.empty() || shown.back() != '0' + ad.letters.messageIndex) {
       shown += static_cast<char>('0' + ad.letters.messageIndex);
       if (ad.letters.messageIndex == 1 && shown.size() > 1) {

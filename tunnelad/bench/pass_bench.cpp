@@ -17,7 +17,7 @@ void BM_FramePass(benchmark::State& state) {
   StartTunnelAd(*ad, host);
   // Runs through holds, stretches and switches alike, as the ad does over time.
   for (auto _ : state) {
-    RunPass(*ad);
+    host.Pass(*ad);
     benchmark::DoNotOptimize(ScreenPixels()[0]);
   }
 }

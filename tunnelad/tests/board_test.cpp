@@ -194,7 +194,7 @@ TEST(OtherBoardTest, ShortTextsLandInPlaceCycleInOrderAndWrapAtTheirOwnLength) {
   std::vector<int> shown;
   int16_t expectedPrint = 2, highest = 0;
   for (int pass = 1; pass <= 700; ++pass) {
-    ASSERT_TRUE(RunPass(*ad));
+    ASSERT_TRUE(host.Pass(*ad));
     const Letters& letters = ad->letters;
     if (shown.empty() || shown.back() != letters.messageIndex) {
       shown.push_back(letters.messageIndex);

@@ -99,27 +99,32 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   CaptureProgress progress(
       options.passes, raw != nullptr ? uint64_t{kScreenWidth} * kScreenHeight + kPaletteBytes : 0,
       gif != nullptr);
-  size_t nextKey = 0;
-  for (uint32_t pass = 1; pass <= options.passes; ++pass) {
-    for (; nextKey < options.keys.size() && options.keys[nextKey].pass == pass; ++nextKey) {
-      if (!host.Keys().Push(options.keys[nextKey].key)) {
-        return ReportProblem(
-            kProgram, {"--keys", std::to_string(host.Keys().Size() + 1) + " keys waiting at pass " +
-                                     std::to_string(pass) + "; the keyboard buffer holds " +
-                                     std::to_string(KeyBuffer::kCapacity)});
-      }
-    }
-    if (!RunPass(gAd)) break;  // Esc: the program has ended, the screen stays as it was
+  // The output whose frame could not be added, when one could not.
+  std::FILE* failedFrame = nullptr;
+  const ScriptedEnd end = host.RunScripted(gAd, options.passes, options.keys, [&](uint32_t pass) {
     if (gif != nullptr) {
       clock.AdvanceTo(host.Retraces() - loopStart);
       if (!animation.AddFrame(ScreenPixels(), WidenedPalette().data(),
-                              static_cast<uint16_t>(clock.TakeHundredths())))
-        return failed(gif);
+                              static_cast<uint16_t>(clock.TakeHundredths()))) {
+        failedFrame = gif;
+        return false;
+      }
     }
-    if (video != nullptr && !movie.AddFrame(ScreenPixels(), WidenedPalette().data()))
-      return videoFailed();
+    if (video != nullptr && !movie.AddFrame(ScreenPixels(), WidenedPalette().data())) {
+      failedFrame = video;
+      return false;
+    }
     progress.Update(pass, gif != nullptr ? static_cast<uint64_t>(std::ftell(gif)) : 0);
-  }
+    return true;
+  });
+  // Esc ends the run early: the program has ended, and the screen stays as it was.
+  if (end.why == ScriptedEnd::Why::kFullBuffer)
+    return ReportProblem(
+        kProgram, {"--keys", std::to_string(host.Keys().Size() + 1) + " keys waiting at pass " +
+                                 std::to_string(end.pass) + "; the keyboard buffer holds " +
+                                 std::to_string(KeyBuffer::kCapacity)});
+  // Straight from the failed write, so errno still tells why.
+  if (end.why == ScriptedEnd::Why::kStopped) return failedFrame == gif ? failed(gif) : videoFailed();
 
   const Palette8 widened = WidenedPalette();
   // With no pass run (--passes 0, or Esc at pass 1) the GIF and the video still show the

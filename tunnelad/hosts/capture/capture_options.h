@@ -11,8 +11,8 @@
 
 #include "cli/arguments.h"
 #include "capturekit/image_files.h"
-#include "tunnelad/hosts/headless/headless_host.h"
-#include "tunnelad/hosts/capture/key_script.h"
+#include "tunnelad/hosts/common/key_script.h"
+#include "tunnelad/hosts/common/time_of_day.h"
 
 namespace tunnelad {
 

@@ -7,6 +7,7 @@
 #include "cli/exit_status.h"
 #include "dos/machine.h"
 #include "tunnelad/host.h"
+#include "tunnelad/hosts/common/blocking_run.h"
 #include "tunnelad/hosts/compiled_board.h"
 #include "tunnelad/tunnelad.h"
 
@@ -30,7 +31,7 @@ class DosHost final : public DisplayHost {
  public:
   DosHost() : startMode_(dos::VideoMode()) {}
 
-  bool EnterMode() override {
+  bool OpenScreen() override {
     // The display combination service answers only on a VGA (or its successors).
     dos::Registers r = dos::Interrupt<0x10>({0x1A00});
     if (dos::LowByte(r.ax) != 0x1A) return false;
@@ -51,28 +52,29 @@ class DosHost final : public DisplayHost {
     dos::Interrupt<0x16>({dos::High(0x00, 0)});
   }
 
-  void WaitRetrace() override {
-    while (!(dos::InPort(kInputStatus) & kVerticalRetrace)) {
-    }
-  }
-
-  KeyString PollKey() override {
+  KeyString TakeKey() override {
     uint16_t key;
     if (!dos::TakeKey(key)) return {};
     const uint8_t code = dos::LowByte(key);
     return code == 0 ? ScanKey(dos::HighByte(key)) : CharKey(code);
   }
 
-  TimeOfDay ReadClock() override {
+  TimeOfDay TimeNow() override {
     dos::Registers r = dos::Interrupt<0x21>({dos::High(0x2C, 0)});
     return {dos::HighByte(r.cx), dos::LowByte(r.cx), dos::HighByte(r.dx), dos::LowByte(r.dx)};
   }
 
-  void EndProgram() override {
+  void CloseScreen() override {
     RestoreMode();
 #ifndef TUNNELAD_DUMP
     dos::Exit(cli::kExitOk);
 #endif
+  }
+
+  // The screen shows itself: the wait alone is left, on the input status register.
+  static void AwaitRetrace() {
+    while (!(dos::InPort(kInputStatus) & kVerticalRetrace)) {
+    }
   }
 
   void RestoreMode() const {
@@ -111,11 +113,12 @@ int main() {
   const uint16_t passes = dos::CommandNumber(kDefaultPasses);
   if (!StartTunnelAd(gAd, host, CompiledBoard())) return cli::kExitNoDisplay;
   for (uint16_t pass = 0; pass < passes; ++pass)
-    if (!RunPass(gAd)) break;
+    if (!RunBlockingPass(gAd, DosHost::AwaitRetrace)) break;
   const bool written = WriteFrame();
   host.RestoreMode();
   return written ? cli::kExitOk : cli::kExitDumpFailed;
 #else
-  return RunTunnelAd(gAd, host, CompiledBoard());
+  // The board tool checked a board built in; the built-in board passes its tests.
+  return RunBlocking(gAd, host, CompiledBoard(), DosHost::AwaitRetrace);
 #endif
 }

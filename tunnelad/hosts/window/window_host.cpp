@@ -3,9 +3,9 @@
 // The window shows the 320 x 200 screen at 4:3 (960 x 720 to start with, or --window WxH, or
 // desktop fullscreen with --fullscreen), its palette applied at every present. For a screen
 // left running unattended, the mouse pointer is hidden over the window and the desktop's
-// screen saver is held off while the program runs. WaitRetrace stands in for the VGA's vertical
-// retrace: it sleeps to the next refresh of a 70.086 Hz grid (window_pacing.h) and presents the
-// screen then. Key events fill a PC-style keyboard buffer (window_keys.h). Closing the window acts
+// screen saver is held off while the program runs. PresentAtRetrace stands in for the VGA's
+// vertical retrace after each of the ad's steps: it sleeps to the next refresh of a 70.086 Hz
+// grid (hosts/common/refresh_pacing.h) and presents the screen then. Key events fill a PC-style keyboard buffer (window_keys.h). Closing the window acts
 // like Esc. When no window can be opened, the failure report goes to standard error instead.
 //
 // Set TUNNELAD_WINDOW_STATS=1 to have the retrace and present counts printed at the end.
@@ -33,9 +33,10 @@
 #include "boardfile/tunnel_board_file.h"
 #include "cli/arguments.h"
 #include "tunnelad/host.h"
+#include "tunnelad/hosts/common/blocking_run.h"
 #include "tunnelad/hosts/key_buffer.h"
 #include "tunnelad/hosts/window/window_keys.h"
-#include "tunnelad/hosts/window/window_pacing.h"
+#include "tunnelad/hosts/common/refresh_pacing.h"
 #include "tunnelad/hosts/window/window_view.h"
 #include "tunnelad/tunnelad.h"
 #include "vga/vga.h"
@@ -168,12 +169,15 @@ class WindowHost final : public DisplayHost {
  public:
   explicit WindowHost(const WindowStart& start) : start_(start) {}
 
-  bool EnterMode() override;
+  bool OpenScreen() override;
   void ReportFailure(const char* report) override;
-  void WaitRetrace() override;
-  KeyString PollKey() override;
-  TimeOfDay ReadClock() override;
-  void EndProgram() override;
+  KeyString TakeKey() override;
+  TimeOfDay TimeNow() override;
+  void CloseScreen() override;
+
+  // The wait after each of the ad's steps, standing in for the VGA's retrace: sleeps to the
+  // next refresh of the grid, takes the window's events and presents the screen.
+  void PresentAtRetrace();
 
   // One line on standard error: retraces, late ones, presents, the time they took, and keys.
   void PrintStats() const;
@@ -217,7 +221,7 @@ class WindowHost final : public DisplayHost {
   int columnStart_[kScreenWidth + 1] = {};  // ScaledStart of each column in the picture now
 };
 
-bool WindowHost::EnterMode() {
+bool WindowHost::OpenScreen() {
   SDL_SetMainReady();
   // Drawing straight into the window's own surface (shared memory on X11) costs a small part
   // of what a GL context or a renderer's full-window stretch would, presenting 70 times a
@@ -275,7 +279,7 @@ void WindowHost::ReportFailure(const char* report) {
   if (isatty(STDIN_FILENO)) WaitForTerminalKey();
 }
 
-void WindowHost::WaitRetrace() {
+void WindowHost::PresentAtRetrace() {
   RetraceStep step = NextRetrace(refresh_, MonotonicNs() - startNs_);
   if (step.sleep) {
     SleepUntilNs(startNs_ + step.wakeNs);
@@ -288,13 +292,13 @@ void WindowHost::WaitRetrace() {
   Present();
 }
 
-KeyString WindowHost::PollKey() {
+KeyString WindowHost::TakeKey() {
   // A close request goes ahead of typed keys: a full buffer must not keep the window open.
   if (closeRequested_) return CharKey(kKeyEsc);
   return keys_.Pop();
 }
 
-TimeOfDay WindowHost::ReadClock() {
+TimeOfDay WindowHost::TimeNow() {
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   tm local;
@@ -308,7 +312,7 @@ TimeOfDay WindowHost::ReadClock() {
   return time;
 }
 
-void WindowHost::EndProgram() {
+void WindowHost::CloseScreen() {
   CloseWindow();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -533,7 +537,7 @@ int main(int argc, char** argv) {
   if (result != OptionParser::Result::kRun) return FinishParse(result, kProgram, kUsage, problem);
   const TunnelBoard* board = TunnelBoardFor(boardPath);
   if (board == nullptr) return cli::kExitBadBoard;
-  int status = RunTunnelAd(ad, host, *board);
+  int status = RunBlocking(ad, host, *board, [] { host.PresentAtRetrace(); });
   const char* stats = std::getenv("TUNNELAD_WINDOW_STATS");
   if (stats && *stats && std::strcmp(stats, "0") != 0) host.PrintStats();
   SDL_Quit();

@@ -1,4 +1,4 @@
-#include "tunnelad/hosts/window/window_pacing.h"
+#include "tunnelad/hosts/common/refresh_pacing.h"
 
 #include <gtest/gtest.h>
 

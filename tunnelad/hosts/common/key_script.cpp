@@ -1,4 +1,4 @@
-#include "tunnelad/hosts/capture/key_script.h"
+#include "tunnelad/hosts/common/key_script.h"
 
 #include <algorithm>
 
