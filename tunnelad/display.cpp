@@ -14,7 +14,7 @@ namespace {
 constexpr uint32_t kRandomStart = 0x050000;  // the generator's state when a program loads
 constexpr int16_t kScrollRows = 24;          // text rows that move up when a line runs off row 24
 constexpr uint16_t kTextRowBytes = kScreenWidth * kCellSize;
-constexpr uint8_t kDacComponentMask = 63;    // the DAC keeps the low six bits of a component
+constexpr uint8_t kDacComponentMask = 63;  // the DAC keeps the low six bits of a component
 
 struct TextCursor {
   int16_t row = 1;

@@ -89,8 +89,7 @@ void DrawCell(uint8_t row, uint8_t column, uint8_t code, uint8_t ink) {
   const uint8_t* glyph = textFont[code];
   for (int y = 0; y < kCellSize; ++y) {
     const uint8_t bits = glyph[y];
-    for (int x = 0; x < kCellSize; ++x)
-      cell[y * kScreenWidth + x] = (bits & (0x80 >> x)) ? ink : 0;
+    for (int x = 0; x < kCellSize; ++x) cell[y * kScreenWidth + x] = (bits & (0x80 >> x)) ? ink : 0;
   }
 }
 

@@ -14,14 +14,14 @@
 #include <numeric>
 #include <string>
 
-#include "cli/exit_status.h"
 #include "boardfile/tunnel_board_file.h"
-#include "tunnelad/hosts/capture/capture_options.h"
-#include "tunnelad/hosts/capture/capture_progress.h"
 #include "capturekit/image_files.h"
-#include "cli/output_files.h"
 #include "capturekit/tick_clock.h"
 #include "capturekit/video_files.h"
+#include "cli/exit_status.h"
+#include "cli/output_files.h"
+#include "tunnelad/hosts/capture/capture_options.h"
+#include "tunnelad/hosts/capture/capture_progress.h"
 #include "tunnelad/hosts/headless/headless_host.h"
 #include "tunnelad/tunnelad.h"
 #include "vga/vga.h"
@@ -124,7 +124,8 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
                                  std::to_string(end.pass) + "; the keyboard buffer holds " +
                                  std::to_string(KeyBuffer::kCapacity)});
   // Straight from the failed write, so errno still tells why.
-  if (end.why == ScriptedEnd::Why::kStopped) return failedFrame == gif ? failed(gif) : videoFailed();
+  if (end.why == ScriptedEnd::Why::kStopped)
+    return failedFrame == gif ? failed(gif) : videoFailed();
 
   const Palette8 widened = WidenedPalette();
   // With no pass run (--passes 0, or Esc at pass 1) the GIF and the video still show the

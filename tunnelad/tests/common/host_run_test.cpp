@@ -80,9 +80,10 @@ TEST(ScriptedRun, EndsAsTheScriptAndTheCallerSay) {
     EXPECT_EQ(end.why, c.end.why) << c.what;
     EXPECT_EQ(end.pass, c.end.pass) << c.what;
     EXPECT_EQ(host.Retraces(), c.retraces) << c.what;
-    const uint32_t ran = end.why == ScriptedEnd::Why::kPasses || end.why == ScriptedEnd::Why::kStopped
-                             ? end.pass
-                             : end.pass - 1;
+    const uint32_t ran =
+        end.why == ScriptedEnd::Why::kPasses || end.why == ScriptedEnd::Why::kStopped
+            ? end.pass
+            : end.pass - 1;
     ASSERT_EQ(seen.size(), ran) << c.what << ": afterPass follows each pass that ran";
     for (uint32_t i = 0; i < ran; ++i) EXPECT_EQ(seen[i], i + 1) << c.what;
   }
