@@ -14,25 +14,27 @@ std::string Limits(const char* what, int least, int most) {
 }
 
 // What a rule of CheckTunnelBoard says, in the sysop's words.
-std::string Complaint(const BoardProblem& problem, size_t length) {
+std::string Complaint(const tunnelad::BoardProblem& problem, size_t length) {
   const std::string limit = std::to_string(problem.limit);
   switch (problem.rule) {
-    case BoardRule::kTooShort:
+    case tunnelad::BoardRule::kTooShort:
       return "needs at least " + limit +
-             (problem.field == BoardField::kMessages && problem.message == 0 ? " message"
-                                                                             : " character");
-    case BoardRule::kTooLong:
-      if (problem.field == BoardField::kMessages && problem.message == 0)
+             (problem.field == tunnelad::BoardField::kMessages && problem.message == 0
+                  ? " message"
+                  : " character");
+    case tunnelad::BoardRule::kTooLong:
+      if (problem.field == tunnelad::BoardField::kMessages && problem.message == 0)
         return "holds more than " + limit + " messages";
       return "is " + std::to_string(length) + " characters long; at most " + limit + " fit" +
-             (problem.field == BoardField::kTitle || problem.field == BoardField::kNumber
+             (problem.field == tunnelad::BoardField::kTitle ||
+                      problem.field == tunnelad::BoardField::kNumber
                   ? " from column 10"
                   : "");
-    case BoardRule::kEndMark:
+    case tunnelad::BoardRule::kEndMark:
       return "is a lone \"-\", which ends the list on DOS; write \" - \" instead";
-    case BoardRule::kControlCharacter:
+    case tunnelad::BoardRule::kControlCharacter:
       return "holds a control character";
-    case BoardRule::kFine:
+    case tunnelad::BoardRule::kFine:
       break;
   }
   return "is fine";
@@ -49,7 +51,8 @@ LoadedTunnelBoard::LoadedTunnelBoard(const boardfile::BoardFile& file) {
 
   // Lengths beyond what a Text counts are refused before one is made of them.
   const auto text = [](const std::string& chars) {
-    return Text{chars.data(), static_cast<int16_t>(std::min<size_t>(chars.size(), INT16_MAX))};
+    return tunnelad::Text{chars.data(),
+                          static_cast<int16_t>(std::min<size_t>(chars.size(), INT16_MAX))};
   };
   title_ = title.chars;
   number_ = number.chars;
@@ -62,27 +65,27 @@ LoadedTunnelBoard::LoadedTunnelBoard(const boardfile::BoardFile& file) {
   board_.messageCount = static_cast<int16_t>(std::min<size_t>(messages_.size(), INT16_MAX));
   board_.scrollText = text(scroll_);
 
-  const BoardProblem problem = CheckTunnelBoard(board_);
-  if (problem == BoardProblem{}) return;
+  const tunnelad::BoardProblem problem = tunnelad::CheckTunnelBoard(board_);
+  if (problem == tunnelad::BoardProblem{}) return;
   switch (problem.field) {
-    case BoardField::kTitle:
+    case tunnelad::BoardField::kTitle:
       file.Fail(title.place, "tunnelad.title " + Complaint(problem, title.chars.size()));
-    case BoardField::kNumber:
+    case tunnelad::BoardField::kNumber:
       file.Fail(number.place, "tunnelad.number " + Complaint(problem, number.chars.size()));
-    case BoardField::kMessages:
+    case tunnelad::BoardField::kMessages:
       if (problem.message == 0)
-        file.Fail(section.PlaceOf("messages"), "tunnelad.messages " +
-                                                   Complaint(problem, messages.size()) + " (" +
-                                                   Limits("from", 1, kMaxBoardMessages) + ")");
+        file.Fail(section.PlaceOf("messages"),
+                  "tunnelad.messages " + Complaint(problem, messages.size()) + " (" +
+                      Limits("from", 1, tunnelad::kMaxBoardMessages) + ")");
       {
         const boardfile::FileText& message = messages[static_cast<size_t>(problem.message - 1)];
         file.Fail(message.place, "tunnelad.messages[" + std::to_string(problem.message) + "] " +
                                      Complaint(problem, message.chars.size()));
       }
-    case BoardField::kScrollText:
+    case tunnelad::BoardField::kScrollText:
       file.Fail(scroll.place,
                 "tunnelad.scroll, joined, " + Complaint(problem, scroll.chars.size()));
-    case BoardField::kNone:
+    case tunnelad::BoardField::kNone:
       break;
   }
 }
@@ -91,8 +94,8 @@ std::unique_ptr<const LoadedTunnelBoard> LoadTunnelBoard(const std::string& path
   return std::make_unique<const LoadedTunnelBoard>(boardfile::BoardFile::Read(path));
 }
 
-const TunnelBoard* TunnelBoardFor(const std::string& path) {
-  if (path.empty()) return &kBuiltInBoard;
+const tunnelad::TunnelBoard* TunnelBoardFor(const std::string& path) {
+  if (path.empty()) return &tunnelad::kBuiltInBoard;
   static std::unique_ptr<const LoadedTunnelBoard> loaded;
   try {
     loaded = LoadTunnelBoard(path);

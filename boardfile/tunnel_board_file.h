@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tunnelad/board.h"
 #include "boardfile/board_file.h"
+#include "tunnelad/board.h"
 
 class LoadedTunnelBoard {
  public:
@@ -17,13 +17,13 @@ class LoadedTunnelBoard {
   LoadedTunnelBoard& operator=(const LoadedTunnelBoard&) = delete;
 
   // Passes CheckTunnelBoard.
-  const TunnelBoard& Board() const { return board_; }
+  const tunnelad::TunnelBoard& Board() const { return board_; }
 
  private:
   std::string title_, number_, scroll_;
   std::vector<std::string> messages_;
-  std::vector<Text> messageTexts_;
-  TunnelBoard board_{};
+  std::vector<tunnelad::Text> messageTexts_;
+  tunnelad::TunnelBoard board_{};
 };
 
 // The tunnel board of the file at path; throws BoardFileError at its first fault.
@@ -32,4 +32,4 @@ std::unique_ptr<const LoadedTunnelBoard> LoadTunnelBoard(const std::string& path
 // The board a host's --board option names: the built-in board for an empty path, else the
 // file's, loaded once and kept for the rest of the run. Null when the file has a fault, whose
 // line has been printed on standard error (ReportBoardFileError).
-const TunnelBoard* TunnelBoardFor(const std::string& path);
+const tunnelad::TunnelBoard* TunnelBoardFor(const std::string& path);

@@ -2,21 +2,23 @@
 #include <string_view>
 
 #include "boardfile/board_sources.h"
-#include "tunnelad/content.h"
 #include "boardfile/tunnel_board_file.h"
+#include "tunnelad/content.h"
 
 namespace {
 
-std::string_view View(const Text& text) { return {text.chars, static_cast<size_t>(text.length)}; }
+std::string_view View(const tunnelad::Text& text) {
+  return {text.chars, static_cast<size_t>(text.length)};
+}
 
-std::string Literal(const Text& text) {
+std::string Literal(const tunnelad::Text& text) {
   return "{" + boardfile::CppString(View(text)) + ", " + std::to_string(text.length) + "}";
 }
 
 }  // namespace
 
 std::string boardfile::BuiltInTunnelSection() {
-  const TunnelBoard& b = kBuiltInBoard;
+  const tunnelad::TunnelBoard& b = tunnelad::kBuiltInBoard;
   std::string out =
       "# The tunnel ad (tunnelad): 320 x 200 dots, 40 x 25 character cells.\n"
       "[tunnelad]\n"
@@ -34,19 +36,19 @@ std::string boardfile::BuiltInTunnelSection() {
       "# The credit line along the bottom, its pieces joined as they stand: 1 to 4096\n"
       "# characters in all, blanks included.\n"
       "scroll = [\n";
-  for (int16_t i = 0; i < kScrollPieceCount; ++i)
-    out += "  " + boardfile::TomlString(View(kScrollPieces[i])) + ",\n";
+  for (int16_t i = 0; i < tunnelad::kScrollPieceCount; ++i)
+    out += "  " + boardfile::TomlString(View(tunnelad::kScrollPieces[i])) + ",\n";
   return out + "]\n";
 }
 
 std::string boardfile::TunnelBoardSource(const boardfile::BoardFile& file) {
   const LoadedTunnelBoard loaded(file);
-  const TunnelBoard& b = loaded.Board();
+  const tunnelad::TunnelBoard& b = loaded.Board();
   std::string out =
       "// The tunnel ad's board, made from a board file by `board source`; edit the board file,\n"
       "// not this.\n"
       "#include \"tunnelad/board.h\"\n\n"
-      "namespace {\n\n"
+      "namespace tunnelad {\nnamespace {\n\n"
       "constexpr Text kMessages[] = {\n";
   for (int16_t i = 0; i < b.messageCount; ++i) out += "    " + Literal(b.messages[i]) + ",\n";
   out +=
@@ -55,6 +57,8 @@ std::string boardfile::TunnelBoardSource(const boardfile::BoardFile& file) {
       "extern const TunnelBoard kBoardFileTunnelBoard;\n"
       "const TunnelBoard kBoardFileTunnelBoard = {\n    " +
       Literal(b.title) + ",\n    " + Literal(b.number) + ",\n    kMessages,\n    " +
-      std::to_string(b.messageCount) + ",\n    " + Literal(b.scrollText) + ",\n};\n";
+      std::to_string(b.messageCount) + ",\n    " + Literal(b.scrollText) +
+      ",\n};\n\n"
+      "}  // namespace tunnelad\n";
   return out;
 }

@@ -3,6 +3,8 @@
 // shared rounding rule; fsin and fcos work on the value as given, in at least double precision.
 #include "tunnelad/runtime.h"
 
+namespace tunnelad {
+
 double Sine(double radians) {
   double y;
   asm("fsin" : "=t"(y) : "0"(radians));
@@ -27,3 +29,5 @@ int32_t RoundHalfEven(double value) {
 
 void CopyBytes(void* to, const void* from, size_t count) { __builtin_memmove(to, from, count); }
 void FillBytes(void* to, uint8_t value, size_t count) { __builtin_memset(to, value, count); }
+
+}  // namespace tunnelad

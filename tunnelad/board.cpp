@@ -1,5 +1,7 @@
 #include "tunnelad/board.h"
 
+namespace tunnelad {
+
 namespace {
 
 constexpr BoardProblem kNoProblem{};
@@ -38,3 +40,5 @@ BoardProblem CheckTunnelBoard(const TunnelBoard& board) {
 
   return CheckText(BoardField::kScrollText, board.scrollText, 1, kMaxScrollTextLength);
 }
+
+}  // namespace tunnelad

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace tunnelad {
+
 // Characters of the display's font (code page 437); no NUL at the end is needed.
 struct Text {
   const char* chars;
@@ -54,3 +56,13 @@ struct BoardProblem {
 // Checks the title, the number, the list and each message in order, then the credit line, and
 // tells the first fault. A host refuses a board with a fault before anything is shown.
 BoardProblem CheckTunnelBoard(const TunnelBoard& board);
+
+// The ad's own look at a board its host has checked: a debug build stops at once on a fault,
+// a release build (and every DOS build) trusts the host and costs nothing.
+inline void ExpectCheckedBoard([[maybe_unused]] const TunnelBoard& board) {
+#ifndef NDEBUG
+  if (CheckTunnelBoard(board) != BoardProblem{}) __builtin_trap();
+#endif
+}
+
+}  // namespace tunnelad

@@ -1,5 +1,7 @@
 #include "tunnelad/content.h"
 
+namespace tunnelad {
+
 namespace {
 
 // Makes a Text from a string literal, whose length the compiler knows (embedded NULs aside).
@@ -68,3 +70,5 @@ constexpr TunnelBoard kBuiltInBoard = {
     CountOf(kMessages),
     Text{kScrollText.chars, JoinedLength()},
 };
+
+}  // namespace tunnelad

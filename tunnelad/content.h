@@ -7,8 +7,12 @@
 
 #include "tunnelad/board.h"
 
+namespace tunnelad {
+
 extern const TunnelBoard kBuiltInBoard;
 
 // The credit line's pieces, in the order the built-in board's scroll text joins them.
 extern const Text kScrollPieces[];
 extern const int16_t kScrollPieceCount;
+
+}  // namespace tunnelad

@@ -1,19 +1,30 @@
 // GraphicsDisplay: everything the tunnel ad needs of the machine, as plain operations.
 // A 320 x 200 screen of palette indices, a 256-entry palette of 6-bit colours, a 40 x 25 grid
-// of 8 x 8 text cells drawn into the same pixels, block copies, the retrace wait, a keyboard
-// poll that never waits, the time of day and a fixed random sequence; the shared arithmetic
-// comes from runtime.h.
+// of 8 x 8 text cells drawn into the same pixels, block copies, a keyboard poll that never
+// waits, the time of day and a fixed random sequence; the shared arithmetic comes from
+// runtime.h. Waiting for the retrace is the host's, between the ad's steps (host.h).
 //
-// The animation code calls only these functions. One implementation is linked in: today's
-// hosts share the in-memory one (display_memory.cpp), which asks a DisplayHost (host.h) for
-// what only a machine can give; a DOS build links one that goes straight to the hardware.
+// The animation code calls only these functions. They have one implementation (display.cpp),
+// which asks a DisplayHost (host.h) for what only a machine can give and keeps the pixels and
+// the palette in the pixel store the build links (pixel_store.h): in memory for today's hosts,
+// the VGA itself for a DOS build.
 #pragma once
 
 #include <cstdint>
 
 #include "tunnelad/runtime.h"
 
+namespace tunnelad {
+
 class DisplayHost;
+
+// Time of day as the PC clock gives it.
+struct TimeOfDay {
+  uint8_t hours = 0;       // 0..23
+  uint8_t minutes = 0;     // 0..59
+  uint8_t seconds = 0;     // 0..59
+  uint8_t hundredths = 0;  // 0..99
+};
 
 constexpr int16_t kScreenWidth = 320;   // pixels
 constexpr int16_t kScreenHeight = 200;  // pixels
@@ -80,13 +91,15 @@ void SaveBlock(int16_t x1, int16_t y1, int16_t x2, int16_t y2, PixelBlock& block
 void RestoreBlock(int16_t x, int16_t y, const PixelBlock& block);
 // Components are 6-bit DAC values.
 void PaletteEntry(int16_t index, int16_t red, int16_t green, int16_t blue);
-// Returns once a vertical retrace is in progress.
-void WaitRetrace();
 KeyString PollKey();
-// Time of day in seconds, in hundredths; falls back to 0 at midnight.
-float ReadClock();
+TimeOfDay ReadClock();
+// A time of day in seconds since midnight, in hundredths: the one conversion, for the letters'
+// clock, which therefore falls back to 0 at midnight.
+float ClockSeconds(const TimeOfDay& time);
 // The next number of the fixed sequence, in [0, 1).
 float NextRandom();
 // Puts the start-up display mode back and releases the keyboard. On DOS it ends the
 // process; hosted builds return so that the caller can unwind and exit with status 0.
 void EndProgram();
+
+}  // namespace tunnelad

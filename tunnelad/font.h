@@ -4,4 +4,8 @@
 
 #include <cstdint>
 
+namespace tunnelad {
+
 extern const uint8_t kFont8x8[256][8];
+
+}  // namespace tunnelad

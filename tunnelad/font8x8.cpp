@@ -8,6 +8,8 @@
 // order. See NOTICE.
 #include "tunnelad/font.h"
 
+namespace tunnelad {
+
 // clang-format off
 const uint8_t kFont8x8[256][8] = {
   {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // 00 U+0000 blank
@@ -268,3 +270,5 @@ const uint8_t kFont8x8[256][8] = {
   {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // FF U+00A0 NO-BREAK SPACE
 };
 // clang-format on
+
+}  // namespace tunnelad

@@ -1,46 +1,40 @@
-// The host interface of the tunnel ad: the few things the in-memory display cannot do itself.
-// A host (a window, the headless capture, a browser page) implements DisplayHost, hands it to
-// StartTunnelAd (tunnelad.h) and then owns the frame loop, in one of two ways:
+// The host interface of the tunnel ad: the few things the display cannot do itself, and the
+// loop that drives the ad, which belongs to the host. A host (a window, the headless capture, a
+// browser page, DOS) implements DisplayHost, starts the ad with StartTunnelAd (tunnelad.h) and
+// then runs its steps. The core steps; the host presents and paces:
 //
-// - A host that can block calls RunPass again and again (or RunTunnelAd, which does that). After
-//   each of the pass's three steps the core calls WaitRetrace, which presents the screen and
-//   returns at the next retrace.
-// - A host with a clock of its own (a browser page's animation frames) calls RunPassStep once
-//   for every retrace its clock says has passed, and presents the screen itself. The core then
-//   never calls WaitRetrace.
+//   while (RunPassStep(ad)) { present the screen; wait for the next retrace }
 //
-// Either way the host reads the screen it is to show through ScreenPixels and ScreenPalette; it
-// never draws and holds no animation state. The calls arrive a few times a pass, never per pixel.
+// A pass is three steps, each ending where the VGA's retrace is awaited. A host that can block
+// loops so (RunBlocking and RunBlockingPass, hosts/common/blocking_run.h); a host with a clock of
+// its own (a browser page's animation frames) calls RunPassStep once for every retrace its
+// clock says has passed, and presents once a frame of its own.
+//
+// Either way a hosted build's host reads the screen it is to show through ScreenPixels and
+// ScreenPalette; it never draws and holds no animation state. The display calls DisplayHost a
+// few times a pass, never per pixel.
 #pragma once
 
 #include <cstdint>
 
-#include "cli/exit_status.h"
 #include "tunnelad/display.h"
 
-// Time of day as the PC clock gives it.
-struct TimeOfDay {
-  uint8_t hours = 0;       // 0..23
-  uint8_t minutes = 0;     // 0..59
-  uint8_t seconds = 0;     // 0..59
-  uint8_t hundredths = 0;  // 0..99
-};
+namespace tunnelad {
 
 class DisplayHost {
  public:
   // Makes the 320 x 200 x 256 screen current. False when the machine has none.
-  virtual bool EnterMode() = 0;
+  virtual bool OpenScreen() = 0;
   // Shows the report on whatever text screen there is, then waits for a key where a person can
   // press one. The program ends with cli::kExitNoDisplay afterwards.
   virtual void ReportFailure(const char* report) = 0;
-  // Presents the current screen and returns at the next vertical retrace of the display. Called
-  // only by RunPass; a host that drives RunPassStep from its own clock may leave it empty.
-  virtual void WaitRetrace() = 0;
   // Takes one key from the keyboard buffer, or an empty KeyString; never waits.
-  virtual KeyString PollKey() = 0;
-  virtual TimeOfDay ReadClock() = 0;
-  // Puts the display mode in force at start back and releases the keyboard.
-  virtual void EndProgram() = 0;
+  virtual KeyString TakeKey() = 0;
+  // The time of day now, as the machine's clock tells it.
+  virtual TimeOfDay TimeNow() = 0;
+  // Esc has ended the program: puts the display mode in force at start back and releases the
+  // keyboard. DOS ends the process here; other hosts return and end their loop.
+  virtual void CloseScreen() = 0;
 
  protected:
   ~DisplayHost() = default;
@@ -51,10 +45,9 @@ class DisplayHost {
 const uint8_t* ScreenPixels();
 const uint8_t* ScreenPalette();
 
-// The in-memory display draws text with kFont8x8 (font.h) unless a host hands it another 8 x 8
+// The in-memory pixel store draws text with kFont8x8 (font.h) unless a host hands it another 8 x 8
 // font here, as 256 glyphs of 8 rows, bit 7 leftmost: a capture that is to match a machine
 // whose adapter has a font of its own. The glyphs must outlive the run; a start-up keeps them.
 void UseTextFont(const uint8_t (*glyphs)[8]);
 
-// A 6-bit DAC component as an 8-bit channel, filling the low bits so 63 becomes 255.
-constexpr uint8_t Dac6To8(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+}  // namespace tunnelad

@@ -3,6 +3,8 @@
 #include "tunnelad/display.h"
 #include "tunnelad/scroller.h"
 
+namespace tunnelad {
+
 namespace {
 
 constexpr uint8_t kLetterInk = 156;
@@ -21,7 +23,7 @@ constexpr int16_t kCentreY = 100;
 // Seconds on the letters' clock: the time of day, with a hold's end carried back across
 // midnight when the clock falls back to 0, so a hold lasts its length at any hour.
 float Now(LetterCycle& cycle) {
-  float now = ReadClock();
+  float now = ClockSeconds(ReadClock());
   if (now < cycle.lastClock) cycle.holdUntil -= kSecondsPerDay;
   cycle.lastClock = now;
   return now;
@@ -81,7 +83,7 @@ void StartLetterCycle(Letters& letters) {
   cycle.dz = 1;
   cycle.zooming = false;
   cycle.switchPending = false;
-  cycle.lastClock = ReadClock();
+  cycle.lastClock = ClockSeconds(ReadClock());
   cycle.holdUntil = cycle.lastClock + kFirstHoldSeconds;
   SetStretch(cycle);
 }
@@ -145,3 +147,5 @@ void ApplyPendingSwitch(Letters& letters, const Scroller& scroller) {
   LoadNextMessage(letters, scroller);
   letters.cycle.switchPending = false;
 }
+
+}  // namespace tunnelad

@@ -9,6 +9,8 @@
 
 #include "tunnelad/board.h"
 
+namespace tunnelad {
+
 struct Scroller;
 
 constexpr int16_t kDrawnSlots = 13;   // letters shown; later characters are never drawn
@@ -55,3 +57,5 @@ void StartLetterCycle(Letters& letters);
 void StepLetterCycle(Letters& letters);
 void DrawLetters(Letters& letters);
 void ApplyPendingSwitch(Letters& letters, const Scroller& scroller);
+
+}  // namespace tunnelad

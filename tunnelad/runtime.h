@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tunnelad {
+
 // Angles in radians, evaluated in at least double precision.
 double Sine(double radians);
 double Cosine(double radians);
@@ -21,3 +23,5 @@ int32_t RoundHalfEven(double value);
 // Copies count bytes; the two ranges may overlap.
 void CopyBytes(void* to, const void* from, size_t count);
 void FillBytes(void* to, uint8_t value, size_t count);
+
+}  // namespace tunnelad

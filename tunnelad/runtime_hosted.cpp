@@ -5,6 +5,8 @@
 
 #include "tunnelad/runtime.h"
 
+namespace tunnelad {
+
 double Sine(double radians) { return std::sin(radians); }
 double Cosine(double radians) { return std::cos(radians); }
 
@@ -15,3 +17,5 @@ int32_t RoundHalfEven(double value) {
 
 void CopyBytes(void* to, const void* from, size_t count) { std::memmove(to, from, count); }
 void FillBytes(void* to, uint8_t value, size_t count) { std::memset(to, value, count); }
+
+}  // namespace tunnelad

@@ -1,5 +1,7 @@
 #include "tunnelad/scroller.h"
 
+namespace tunnelad {
+
 namespace {
 
 constexpr uint8_t kScratchInk = 255;  // invisible: the strip's background and the scratch ink
@@ -41,3 +43,5 @@ void StepScroller(Scroller& scroller) {
   for (int16_t y = 0; y < kCellSize; ++y)
     if (GetPixel(scroller.feedColumn, y) != 0) PutPixel(kFeedX, kStripTop + y, kCreditInk);
 }
+
+}  // namespace tunnelad

@@ -9,6 +9,8 @@
 #include "tunnelad/board.h"
 #include "tunnelad/display.h"
 
+namespace tunnelad {
+
 struct Scroller {
   Text scrollText = {};    // the board's credit line
   int16_t scrollPos = 0;   // 1-based; the character last printed into the scratch cell
@@ -23,3 +25,5 @@ void StepScroller(Scroller& scroller);
 // Prints the character at scrollPos into the scratch cell (nothing when past the end); the
 // message loader calls it to put back the cell it has printed over.
 void ReprintScrollCell(const Scroller& scroller);
+
+}  // namespace tunnelad

@@ -2,6 +2,8 @@
 
 #include "tunnelad/display.h"
 
+namespace tunnelad {
+
 namespace {
 
 constexpr double kTunnelPi = 3.1416;  // the table was always built with this value, not true pi
@@ -53,3 +55,5 @@ void StepTunnel(Tunnel& tunnel, const TunnelControl& control) {
     if (GetPixel(star.x, star.y) < kOwnColours) PutPixel(star.x, star.y, colour);
   }
 }
+
+}  // namespace tunnelad

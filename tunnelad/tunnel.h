@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace tunnelad {
+
 // Which way the stars fly.
 enum class Direction : uint8_t {
   kTowards = 1,  // the phase falls: stars stream out from the centre and brighten
@@ -39,3 +41,5 @@ struct Tunnel {
 void InitTunnel(Tunnel& tunnel);
 // Erase, turn, place and redraw every star. The frame loop waits for the retrace after it.
 void StepTunnel(Tunnel& tunnel, const TunnelControl& control);
+
+}  // namespace tunnelad

@@ -2,6 +2,8 @@
 
 #include "tunnelad/display.h"
 
+namespace tunnelad {
+
 namespace {
 
 constexpr uint8_t kTextInk = 210;
@@ -27,6 +29,7 @@ bool ApplyKey(TunnelControl& control, const KeyString& key) {
 }
 
 bool StartTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board) {
+  ExpectCheckedBoard(board);
   StartDisplay(host);
   // Every piece of state starts at 0, as in a freshly loaded program. Cleared in place: a
   // temporary of the whole state would not fit a small stack.
@@ -83,18 +86,4 @@ bool RunPassStep(TunnelAd& ad) {
   return false;
 }
 
-bool RunPass(TunnelAd& ad) {
-  do {
-    if (!RunPassStep(ad)) return false;
-    WaitRetrace();
-  } while (ad.nextStep != PassStep::kTunnel);
-  return true;
-}
-
-int RunTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board) {
-  if (CheckTunnelBoard(board) != BoardProblem{}) return cli::kExitBadBoard;
-  if (!StartTunnelAd(ad, host, board)) return cli::kExitNoDisplay;
-  while (RunPass(ad)) {
-  }
-  return cli::kExitOk;
-}
+}  // namespace tunnelad

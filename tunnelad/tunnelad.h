@@ -1,20 +1,20 @@
 // The tunnel ad's program: start-up in its fixed order, then the frame loop, one pass per frame,
 // with the key table. Every host runs the ad through these calls, so the window, the capture
-// tool, a browser page and the tests all run the same start-up and the same passes.
+// tool, a browser page, DOS and the tests all run the same start-up and the same passes.
 //
-// A pass is three steps, each ending where the display's retrace is awaited. A host that can
-// block calls RunPass, which waits after each step; a host with a clock of its own (a page's
-// animation frames) calls RunPassStep once for every retrace its clock says has passed.
+// A pass is three steps, each ending where the display's retrace is awaited; the host presents
+// and waits between them (host.h).
 #pragma once
 
 #include <cstdint>
 
-#include "cli/exit_status.h"
 #include "tunnelad/board.h"
 #include "tunnelad/content.h"
 #include "tunnelad/letters.h"
 #include "tunnelad/scroller.h"
 #include "tunnelad/tunnel.h"
+
+namespace tunnelad {
 
 class DisplayHost;
 
@@ -36,21 +36,16 @@ struct TunnelAd {
 };
 
 // The start-up sequence, from a fresh machine to just before the first pass, showing the given
-// board's texts. The board passes CheckTunnelBoard and outlives the run: the ad keeps pointers
-// into it. False when the graphics mode could not be entered; the failure has been reported.
+// board's texts. The board has passed the host's CheckTunnelBoard (a debug build stops on one
+// that has not) and outlives the run: the ad keeps pointers into it. False when the graphics
+// mode could not be entered; the failure has been reported.
 bool StartTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board = kBuiltInBoard);
 
 // The next step of the frame loop; never waits. False once Esc has ended the program: the step
 // that polled it ran EndProgram and did nothing else, and every later call does nothing.
 bool RunPassStep(TunnelAd& ad);
 
-// The rest of the pass under way, each step followed by WaitRetrace; from a pass's start that
-// is one whole pass. False once Esc has ended the program.
-bool RunPass(TunnelAd& ad);
-
-// Start-up and passes until Esc: the whole program. Returns the exit status; a board that fails
-// CheckTunnelBoard gives cli::kExitBadBoard before the host is asked for anything.
-int RunTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board = kBuiltInBoard);
-
 // The key table: applies one polled key to the tunnel's controls. True for Esc.
 bool ApplyKey(TunnelControl& control, const KeyString& key);
+
+}  // namespace tunnelad

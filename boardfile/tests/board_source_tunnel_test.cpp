@@ -7,9 +7,13 @@
 #include "boardfile/tests/same_tunnel_texts.h"
 #include "tunnelad/tunnelad.h"
 
+namespace tunnelad {
 extern const TunnelBoard kBoardFileTunnelBoard;
+}  // namespace tunnelad
 
 namespace {
+
+using namespace tunnelad;
 
 TEST(BoardSource, CompiledTunnelBoardIsTheFilesBoard) {
   const std::unique_ptr<const LoadedTunnelBoard> loaded = LoadTunnelBoard(SOURCE_BOARD);

@@ -7,9 +7,12 @@
 
 #include "tunnelad/board.h"
 
-inline std::string_view View(const Text& t) { return {t.chars, static_cast<size_t>(t.length)}; }
+inline std::string_view View(const tunnelad::Text& t) {
+  return {t.chars, static_cast<size_t>(t.length)};
+}
 
-inline void ExpectSameTunnelTexts(const TunnelBoard& board, const TunnelBoard& want) {
+inline void ExpectSameTunnelTexts(const tunnelad::TunnelBoard& board,
+                                  const tunnelad::TunnelBoard& want) {
   EXPECT_EQ(View(board.title), View(want.title));
   EXPECT_EQ(View(board.number), View(want.number));
   ASSERT_EQ(board.messageCount, want.messageCount);

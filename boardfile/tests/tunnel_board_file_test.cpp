@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace tunnelad;
+
 constexpr uint8_t kTitleInk = 210;  // the title's and the number's palette index
 
 // A [tunnelad] section with the values given, a key a line from line 2 on.
@@ -106,7 +108,7 @@ TEST(TunnelBoardFile, TextsOfOtherLengthsKeepTheirColumnsAndTurn) {
   // keeps none of its letters.
   std::string shown;
   for (int pass = 0; pass < 20000 && shown.size() < 4; ++pass) {
-    ASSERT_TRUE(RunPass(ad));
+    ASSERT_TRUE(host.Pass(ad));
     if (shown.empty() || shown.back() != '0' + ad.letters.messageIndex) {
       shown += static_cast<char>('0' + ad.letters.messageIndex);
       if (ad.letters.messageIndex == 1 && shown.size() > 1) {

@@ -8,6 +8,7 @@
 #include "tunnelad/hosts/headless/headless_host.h"
 #include "tunnelad/tunnelad.h"
 
+namespace tunnelad {
 namespace {
 
 void BM_FramePass(benchmark::State& state) {
@@ -16,7 +17,7 @@ void BM_FramePass(benchmark::State& state) {
   StartTunnelAd(*ad, host);
   // Runs through holds, stretches and switches alike, as the ad does over time.
   for (auto _ : state) {
-    RunPass(*ad);
+    host.Pass(*ad);
     benchmark::DoNotOptimize(ScreenPixels()[0]);
   }
 }
@@ -32,5 +33,6 @@ void BM_StartUp(benchmark::State& state) {
 BENCHMARK(BM_StartUp);
 
 }  // namespace
+}  // namespace tunnelad
 
 BENCHMARK_MAIN();

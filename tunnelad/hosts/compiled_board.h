@@ -6,9 +6,13 @@
 #include "tunnelad/board.h"
 #include "tunnelad/content.h"
 
+namespace tunnelad {
+
 #ifdef ADS_COMPILED_BOARD
 extern const TunnelBoard kBoardFileTunnelBoard;
 inline const TunnelBoard& CompiledBoard() { return kBoardFileTunnelBoard; }
 #else
 inline const TunnelBoard& CompiledBoard() { return kBuiltInBoard; }
 #endif
+
+}  // namespace tunnelad

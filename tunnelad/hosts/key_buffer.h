@@ -6,6 +6,8 @@
 
 #include "tunnelad/display.h"
 
+namespace tunnelad {
+
 class KeyBuffer {
  public:
   static constexpr int kCapacity = 15;  // keys the BIOS buffer holds
@@ -35,3 +37,5 @@ class KeyBuffer {
   uint8_t head_ = 0;
   uint8_t count_ = 0;
 };
+
+}  // namespace tunnelad

@@ -1,5 +1,4 @@
 // The board check, and the ad showing a board other than the built-in one.
-#include "cli/exit_status.h"
 #include "tunnelad/board.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,8 @@
 #include "tunnelad/font.h"
 #include "tunnelad/hosts/headless/headless_host.h"
 #include "tunnelad/tunnelad.h"
+
+namespace tunnelad {
 
 void PrintTo(const BoardProblem& p, std::ostream* os) {
   *os << "{field " << int(p.field) << ", rule " << int(p.rule) << ", message " << p.message
@@ -140,16 +141,22 @@ TEST(BoardCheckTest, TellsTheFirstTextThatBreaksALimit) {
   EXPECT_EQ(CheckTunnelBoard(kBuiltInBoard), BoardProblem{});
 }
 
-TEST(BoardCheckTest, TheProgramRefusesABadBoardBeforeAskingTheHost) {
-  // A host without the screen mode would report a failure if start-up reached it.
-  HeadlessHost host(kNoon, /*withScreen=*/false);
+#ifndef NDEBUG
+// The host checks a board; a debug build of the ad stops on one that skipped the check, before
+// the host is asked for anything.
+TEST(BoardCheckDeathTest, ADebugBuildStopsOnAnUncheckedBoard) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   TunnelBoard board = SmallBoard();
   board.messageCount = 0;
-  auto ad = std::make_unique<TunnelAd>();
-  EXPECT_EQ(RunTunnelAd(*ad, host, board), cli::kExitBadBoard);
-  EXPECT_EQ(host.Report(), nullptr);
-  EXPECT_EQ(host.Retraces(), 0u);
+  EXPECT_DEATH(
+      {
+        HeadlessHost host(kNoon, /*withScreen=*/false);
+        auto ad = std::make_unique<TunnelAd>();
+        StartTunnelAd(*ad, host, board);
+      },
+      "");
 }
+#endif
 
 // The eight pixel rows of text row `row`: the glyphs of text in ink from column 10, 0 elsewhere.
 void ExpectTextRow(int row, const Text& text, uint8_t ink) {
@@ -187,7 +194,7 @@ TEST(OtherBoardTest, ShortTextsLandInPlaceCycleInOrderAndWrapAtTheirOwnLength) {
   std::vector<int> shown;
   int16_t expectedPrint = 2, highest = 0;
   for (int pass = 1; pass <= 700; ++pass) {
-    ASSERT_TRUE(RunPass(*ad));
+    ASSERT_TRUE(host.Pass(*ad));
     const Letters& letters = ad->letters;
     if (shown.empty() || shown.back() != letters.messageIndex) {
       shown.push_back(letters.messageIndex);
@@ -218,3 +225,5 @@ TEST(OtherBoardTest, ShortTextsLandInPlaceCycleInOrderAndWrapAtTheirOwnLength) {
 }
 
 }  // namespace
+
+}  // namespace tunnelad

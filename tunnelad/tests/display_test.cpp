@@ -4,6 +4,8 @@
 #include "tunnelad/host.h"
 #include "tunnelad/tests/screen_fixture.h"
 
+namespace tunnelad {
+
 namespace {
 
 // Every pixel of cell (row, column) as the glyph of code in ink would leave it.
@@ -185,23 +187,16 @@ TEST(ClockTest, ReadsTimeOfDayInSeconds) {
     ASSERT_TRUE(ParseTimeOfDay(c.time, start));
     HeadlessHost host(start);
     StartDisplay(host);
-    EXPECT_EQ(ReadClock(), c.seconds) << c.time;
+    EXPECT_EQ(ClockSeconds(ReadClock()), c.seconds) << c.time;
   }
   // Just after midnight the reading starts again from 0.
   uint32_t start;
   ASSERT_TRUE(ParseTimeOfDay("23:59:59.99", start));
   HeadlessHost host(start);
   StartDisplay(host);
-  host.WaitRetrace();
-  host.WaitRetrace();
-  EXPECT_LT(ReadClock(), 1.0f);
-}
-
-TEST(ClockTest, ParsesOnlyValidTimes) {
-  const char* bad[] = {"24:00:00.00", "12:60:00.00",  "12:00:60.00", "12:00:00",
-                       "1:00:00.00",  "12:00:00.000", "aa:00:00.00", ""};
-  uint32_t t;
-  for (const char* b : bad) EXPECT_FALSE(ParseTimeOfDay(b, t)) << '"' << b << '"';
+  host.Tick();
+  host.Tick();
+  EXPECT_LT(ClockSeconds(ReadClock()), 1.0f);
 }
 
 TEST(RoundingTest, HalvesGoToTheEvenNeighbour) {
@@ -223,3 +218,5 @@ TEST(NoDisplayTest, FailureIsReportedAndNothingDrawn) {
 }
 
 }  // namespace
+
+}  // namespace tunnelad

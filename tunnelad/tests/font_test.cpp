@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+namespace tunnelad {
+
 namespace {
 
 constexpr int kCellPx = 8;
@@ -162,3 +164,5 @@ TEST(Font, BoxDrawingPiecesJoinTheirNeighbours) {
 }
 
 }  // namespace
+
+}  // namespace tunnelad

@@ -8,6 +8,8 @@
 #include "tunnelad/scroller.h"
 #include "tunnelad/tests/screen_fixture.h"
 
+namespace tunnelad {
+
 namespace {
 
 class LettersTest : public ScreenTest {
@@ -21,7 +23,7 @@ class LettersTest : public ScreenTest {
 
   // A pass as the frame loop paces it: three retrace waits.
   void Pass() {
-    for (int i = 0; i < 3; ++i) host.WaitRetrace();
+    for (int i = 0; i < 3; ++i) host.Tick();
   }
 
   std::unique_ptr<Letters> letters = std::make_unique<Letters>();
@@ -160,7 +162,7 @@ class CycleTest : public LettersTest {
       StepLetterCycle(*letters);
       DrawLetters(*letters);
       const LetterCycle& c = letters->cycle;
-      frames.push_back({c.z, c.zooming, c.switchPending, ReadClock()});
+      frames.push_back({c.z, c.zooming, c.switchPending, ClockSeconds(ReadClock())});
       ApplyPendingSwitch(*letters, *scroller);
     }
     return frames;
@@ -261,3 +263,5 @@ TEST_F(CycleTest, SwitchFrameShowsNoLetters) {
 }
 
 }  // namespace
+
+}  // namespace tunnelad

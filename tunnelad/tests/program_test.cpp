@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/exit_status.h"
 #include "tunnelad/content.h"
 #include "tunnelad/host.h"
 #include "tunnelad/tests/screen_fixture.h"
 #include "tunnelad/tunnelad.h"
+
+namespace tunnelad {
 
 namespace {
 
@@ -98,13 +99,13 @@ class ProgramTest : public ::testing::Test {
 TEST_F(ProgramTest, SpeedStaysWithinItsBounds) {
   Start();
   for (int i = 0; i < 12; ++i) host.Keys().Push(CharKey(i % 2 ? '+' : '='));
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(RunPass(*ad));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(host.Pass(*ad));
   EXPECT_EQ(ad->control.speed, 15);
-  ASSERT_TRUE(RunPass(*ad));
-  ASSERT_TRUE(RunPass(*ad));
+  ASSERT_TRUE(host.Pass(*ad));
+  ASSERT_TRUE(host.Pass(*ad));
   EXPECT_EQ(ad->control.speed, 15);
   for (int i = 0; i < 16; ++i) host.Keys().Push(CharKey('-'));
-  for (int i = 0; i < 15; ++i) ASSERT_TRUE(RunPass(*ad));
+  for (int i = 0; i < 15; ++i) ASSERT_TRUE(host.Pass(*ad));
   EXPECT_EQ(ad->control.speed, 1);
 }
 
@@ -114,24 +115,24 @@ TEST_F(ProgramTest, KeysTypedBetweenPollsActOnePerPass) {
   host.Keys().Push(CharKey('+'));
   host.Keys().Push(ScanKey(kScanDown));
   uint8_t phase = ad->tunnel.phase;
-  ASSERT_TRUE(RunPass(*ad));
+  ASSERT_TRUE(host.Pass(*ad));
   EXPECT_EQ(ad->tunnel.phase, uint8_t(phase + 5)) << "Up takes effect in the pass that reads it";
   EXPECT_EQ(ad->control.speed, 5);
-  ASSERT_TRUE(RunPass(*ad));
+  ASSERT_TRUE(host.Pass(*ad));
   EXPECT_EQ(ad->tunnel.phase, uint8_t(phase + 11));
-  ASSERT_TRUE(RunPass(*ad));
+  ASSERT_TRUE(host.Pass(*ad));
   EXPECT_EQ(ad->tunnel.phase, uint8_t(phase + 5));
   EXPECT_EQ(host.Keys().Size(), 0);
 }
 
 TEST_F(ProgramTest, EscEndsBeforeTheTunnelMoves) {
   Start();
-  ASSERT_TRUE(RunPass(*ad));
+  ASSERT_TRUE(host.Pass(*ad));
   uint8_t phase = ad->tunnel.phase;
   uint64_t retraces = host.Retraces();
   host.Keys().Push(CharKey(kKeyEsc));
   host.Keys().Push(CharKey('+'));
-  EXPECT_FALSE(RunPass(*ad));
+  EXPECT_FALSE(host.Pass(*ad));
   EXPECT_TRUE(host.Ended());
   EXPECT_EQ(ad->tunnel.phase, phase);
   EXPECT_EQ(host.Retraces(), retraces);
@@ -141,7 +142,7 @@ TEST_F(ProgramTest, EscEndsBeforeTheTunnelMoves) {
 TEST_F(ProgramTest, ThreeRetraceWaitsAPass) {
   Start();
   EXPECT_EQ(host.Retraces(), 0u);
-  for (int i = 0; i < 10; ++i) RunPass(*ad);
+  for (int i = 0; i < 10; ++i) host.Pass(*ad);
   EXPECT_EQ(host.Retraces(), 30u);
 }
 
@@ -166,7 +167,7 @@ TEST_F(ProgramTest, EachPartKeepsToItsOwnPixels) {
     if (pass == 100) host.Keys().Push(ScanKey(kScanUp));
     if (pass == 300)
       for (int i = 0; i < 9; ++i) host.Keys().Push(CharKey('+'));
-    ASSERT_TRUE(RunPass(*ad));
+    ASSERT_TRUE(host.Pass(*ad));
     if (pass % 50 != 49) continue;
     for (int i = 0; i < kScreenPixels; ++i) {
       int y = i / kScreenWidth;
@@ -178,14 +179,6 @@ TEST_F(ProgramTest, EachPartKeepsToItsOwnPixels) {
       }
     }
   }
-}
-
-TEST(NoDisplayProgramTest, FailsWithAReportAndDrawsNothing) {
-  HeadlessHost host(kNoon, /*withScreen=*/false);
-  auto ad = std::make_unique<TunnelAd>();
-  EXPECT_EQ(RunTunnelAd(*ad, host), cli::kExitNoDisplay);
-  EXPECT_NE(host.Report(), nullptr);
-  EXPECT_EQ(host.Retraces(), 0u);
 }
 
 // FNV-1a over the frame buffer and the palette.
@@ -218,7 +211,7 @@ uint64_t RunScripted(uint32_t clock, int passes, TunnelAd* keep = nullptr) {
   EXPECT_TRUE(StartTunnelAd(*ad, host));
   for (int pass = 1; pass <= passes; ++pass) {
     TypeScriptedKeys(host.Keys(), pass);
-    EXPECT_TRUE(RunPass(*ad));
+    EXPECT_TRUE(host.Pass(*ad));
   }
   return ScreenHash();
 }
@@ -249,8 +242,8 @@ TEST(EndToEndTest, SameRunSameScreen) {
   EXPECT_NE(RunScripted(kNoon, 150), RunScripted(kNoon, 151));
 }
 
-// How a host drives the passes: blocking in RunPass, or one RunPassStep for each retrace of its
-// own clock.
+// How a host drives the passes: blocking, a pass at a time, or one RunPassStep for each retrace
+// of its own clock.
 enum class Drive { kBlocking, kTicked };
 
 // What a host can see after each pass, and the clock as both the host and the ad last read it.
@@ -274,7 +267,7 @@ ScriptedRun RunDriven(Drive drive, uint32_t clock, int passes) {
   for (int pass = 1; pass <= passes; ++pass) {
     TypeScriptedKeys(host.Keys(), pass);
     if (drive == Drive::kBlocking) {
-      EXPECT_TRUE(RunPass(*ad));
+      EXPECT_TRUE(host.Pass(*ad));
     } else {
       for (int step = 0; step < 3; ++step) {
         EXPECT_TRUE(RunPassStep(*ad));
@@ -309,7 +302,7 @@ TEST(DrivingTest, TickedStepsShowWhatBlockingPassesShow) {
   EXPECT_EQ(ticked.palette, blocking.palette);
 }
 
-TEST_F(ProgramTest, StepsNeverWaitAndRunPassFinishesThePassUnderWay) {
+TEST_F(ProgramTest, StepsNeverWaitAndABlockingPassFinishesThePassUnderWay) {
   Start();
   uint8_t phase = ad->tunnel.phase;
   ASSERT_TRUE(RunPassStep(*ad));
@@ -319,7 +312,7 @@ TEST_F(ProgramTest, StepsNeverWaitAndRunPassFinishesThePassUnderWay) {
   EXPECT_EQ(ad->letters.slots[0].angle, 1);
   EXPECT_EQ(ad->scroller.feedColumn, 0) << "the credit line moves in the third";
   EXPECT_EQ(host.Retraces(), 0u);
-  ASSERT_TRUE(RunPass(*ad));  // only the third step is left of this pass
+  ASSERT_TRUE(host.Pass(*ad));  // only the third step is left of this pass
   EXPECT_EQ(ad->scroller.feedColumn, 1);
   EXPECT_EQ(ad->tunnel.phase, uint8_t(phase - 5));
   EXPECT_EQ(host.Retraces(), 1u);
@@ -329,10 +322,12 @@ TEST_F(ProgramTest, StepsNeverWaitAndRunPassFinishesThePassUnderWay) {
   EXPECT_FALSE(RunPassStep(*ad));
   EXPECT_TRUE(host.Ended());
   EXPECT_FALSE(RunPassStep(*ad)) << "the program has ended";
-  EXPECT_FALSE(RunPass(*ad));
+  EXPECT_FALSE(host.Pass(*ad));
   EXPECT_EQ(host.Keys().Size(), 1) << "no key is polled after the end";
   EXPECT_EQ(ad->tunnel.phase, uint8_t(phase - 5));
   EXPECT_EQ(host.Retraces(), 1u);
 }
 
 }  // namespace
+
+}  // namespace tunnelad

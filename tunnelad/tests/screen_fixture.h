@@ -6,6 +6,8 @@
 #include "tunnelad/display.h"
 #include "tunnelad/hosts/headless/headless_host.h"
 
+namespace tunnelad {
+
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -23,3 +25,5 @@ class ScreenTest : public ::testing::Test {
 
   HeadlessHost host;
 };
+
+}  // namespace tunnelad

@@ -7,6 +7,8 @@
 #include "tunnelad/font.h"
 #include "tunnelad/tests/screen_fixture.h"
 
+namespace tunnelad {
+
 namespace {
 
 class ScrollerTest : public ScreenTest {
@@ -101,3 +103,5 @@ TEST_F(ScrollerTest, PrintPastTheEndLeavesTheCell) {
 }
 
 }  // namespace
+
+}  // namespace tunnelad

@@ -5,6 +5,8 @@
 #include "tunnelad/host.h"
 #include "tunnelad/tests/screen_fixture.h"
 
+namespace tunnelad {
+
 namespace {
 
 class TunnelTest : public ScreenTest {
@@ -149,3 +151,5 @@ TEST_F(TunnelTest, EveryStarKeepsItsDistanceAndTurnsClockwise) {
 }
 
 }  // namespace
+
+}  // namespace tunnelad

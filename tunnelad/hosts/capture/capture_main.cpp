@@ -14,18 +14,19 @@
 #include <numeric>
 #include <string>
 
-#include "cli/exit_status.h"
 #include "boardfile/tunnel_board_file.h"
-#include "tunnelad/hosts/capture/capture_options.h"
-#include "tunnelad/hosts/capture/capture_progress.h"
 #include "capturekit/image_files.h"
-#include "cli/output_files.h"
 #include "capturekit/tick_clock.h"
 #include "capturekit/video_files.h"
+#include "cli/exit_status.h"
+#include "cli/output_files.h"
+#include "tunnelad/hosts/capture/capture_options.h"
+#include "tunnelad/hosts/capture/capture_progress.h"
 #include "tunnelad/hosts/headless/headless_host.h"
-#include "tunnelad/hosts/window/window_pacing.h"
 #include "tunnelad/tunnelad.h"
+#include "vga/vga.h"
 
+namespace tunnelad {
 namespace {
 
 using Palette8 = std::array<uint8_t, capturekit::kPaletteBytes>;
@@ -33,7 +34,7 @@ using Palette8 = std::array<uint8_t, capturekit::kPaletteBytes>;
 // The screen's palette with 8-bit channels, as PNG and GIF take it.
 Palette8 WidenedPalette() {
   Palette8 widened;
-  for (int i = 0; i < capturekit::kPaletteBytes; ++i) widened[i] = Dac6To8(ScreenPalette()[i]);
+  for (int i = 0; i < capturekit::kPaletteBytes; ++i) widened[i] = vga::Dac6To8(ScreenPalette()[i]);
   return widened;
 }
 
@@ -47,10 +48,9 @@ TunnelAd gAd;
 // A pass is three refreshes of the VGA's 70.086 Hz, so the video has 70086 frames every 3000
 // seconds: 11681 / 500, exactly.
 constexpr uint64_t kPassSeconds = 3 * 1000;  // that kRefreshesPerKilosecond passes take
-constexpr uint64_t kRateDivisor = std::gcd(kRefreshesPerKilosecond, kPassSeconds);
-constexpr capturekit::FrameRate kPassRate = {
-    static_cast<int>(kRefreshesPerKilosecond / kRateDivisor),
-    static_cast<int>(kPassSeconds / kRateDivisor)};
+constexpr uint64_t kRateDivisor = std::gcd(vga::kRefreshesPerKilosecond, kPassSeconds);
+constexpr capturekit::FrameRate kPassRate = {static_cast<int>(vga::kRefreshesPerKilosecond / kRateDivisor),
+                                 static_cast<int>(kPassSeconds / kRateDivisor)};
 static_assert(kPassRate.frames == 11681 && kPassRate.seconds == 500);
 constexpr capturekit::ImageScale kVideoScale = {5, 6};
 
@@ -74,7 +74,7 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   if (options.font) UseTextFont(options.font->data());
   if (!StartTunnelAd(gAd, host, board))
     return cli::ReportProblem(kProgram, {"start-up", host.Report() ? host.Report() : "no screen"},
-                              cli::kExitNoDisplay);
+                         cli::kExitNoDisplay);
   const uint64_t loopStart = host.Retraces();
 
   // Declared after the outputs, so an abandoned GIF or video is closed while its file is
@@ -86,8 +86,7 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
     return failed(gif);
   capturekit::VideoWriter movie;
   auto videoFailed = [&]() {
-    return cli::ReportProblem(kProgram,
-                              capturekit::VideoFailure(movie, outputs, video, options.videoPath));
+    return cli::ReportProblem(kProgram, capturekit::VideoFailure(movie, outputs, video, options.videoPath));
   };
   if (video != nullptr &&
       !movie.Begin(video, *capturekit::VideoKindFor(options.videoPath), kScreenWidth, kScreenHeight,
@@ -98,30 +97,35 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   // the delays add up to the run's real length instead of drifting from it.
   capturekit::TickClock clock(kRetracesPerSecond);
   CaptureProgress progress(
-      options.passes,
-      raw != nullptr ? uint64_t{kScreenWidth} * kScreenHeight + capturekit::kPaletteBytes : 0,
+      options.passes, raw != nullptr ? uint64_t{kScreenWidth} * kScreenHeight + capturekit::kPaletteBytes : 0,
       gif != nullptr);
-  size_t nextKey = 0;
-  for (uint32_t pass = 1; pass <= options.passes; ++pass) {
-    for (; nextKey < options.keys.size() && options.keys[nextKey].pass == pass; ++nextKey) {
-      if (!host.Keys().Push(options.keys[nextKey].key)) {
-        return cli::ReportProblem(
-            kProgram, {"--keys", std::to_string(host.Keys().Size() + 1) + " keys waiting at pass " +
-                                     std::to_string(pass) + "; the keyboard buffer holds " +
-                                     std::to_string(KeyBuffer::kCapacity)});
-      }
-    }
-    if (!RunPass(gAd)) break;  // Esc: the program has ended, the screen stays as it was
+  // The output whose frame could not be added, when one could not.
+  std::FILE* failedFrame = nullptr;
+  const ScriptedEnd end = host.RunScripted(gAd, options.passes, options.keys, [&](uint32_t pass) {
     if (gif != nullptr) {
       clock.AdvanceTo(host.Retraces() - loopStart);
       if (!animation.AddFrame(ScreenPixels(), WidenedPalette().data(),
-                              static_cast<uint16_t>(clock.TakeHundredths())))
-        return failed(gif);
+                              static_cast<uint16_t>(clock.TakeHundredths()))) {
+        failedFrame = gif;
+        return false;
+      }
     }
-    if (video != nullptr && !movie.AddFrame(ScreenPixels(), WidenedPalette().data()))
-      return videoFailed();
+    if (video != nullptr && !movie.AddFrame(ScreenPixels(), WidenedPalette().data())) {
+      failedFrame = video;
+      return false;
+    }
     progress.Update(pass, gif != nullptr ? static_cast<uint64_t>(std::ftell(gif)) : 0);
-  }
+    return true;
+  });
+  // Esc ends the run early: the program has ended, and the screen stays as it was.
+  if (end.why == ScriptedEnd::Why::kFullBuffer)
+    return cli::ReportProblem(
+        kProgram, {"--keys", std::to_string(host.Keys().Size() + 1) + " keys waiting at pass " +
+                                 std::to_string(end.pass) + "; the keyboard buffer holds " +
+                                 std::to_string(KeyBuffer::kCapacity)});
+  // Straight from the failed write, so errno still tells why.
+  if (end.why == ScriptedEnd::Why::kStopped)
+    return failedFrame == gif ? failed(gif) : videoFailed();
 
   const Palette8 widened = WidenedPalette();
   // With no pass run (--passes 0, or Esc at pass 1) the GIF and the video still show the
@@ -131,8 +135,7 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
     return failed(gif);
   if (video != nullptr && movie.Frames() == 0 && !movie.AddFrame(ScreenPixels(), widened.data()))
     return videoFailed();
-  if (raw != nullptr && !capturekit::WriteRawFrame(raw, Screen(ScreenPalette())))
-    return failed(raw);
+  if (raw != nullptr && !capturekit::WriteRawFrame(raw, Screen(ScreenPalette()))) return failed(raw);
   if (png != nullptr && !capturekit::WritePngFrame(png, Screen(widened.data()), options.scale))
     return failed(png);
   if (gif != nullptr && !animation.Finish()) return failed(gif);
@@ -142,13 +145,14 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
 }
 
 }  // namespace
+}  // namespace tunnelad
 
 int main(int argc, char** argv) {
+  using namespace tunnelad;
   CaptureOptions options;
   cli::ArgumentProblem problem;
   const cli::OptionParser::Result result = ParseCaptureOptions(argc, argv, options, problem);
-  if (result != cli::OptionParser::Result::kRun)
-    return cli::FinishParse(result, kProgram, Usage(), problem);
+  if (result != cli::OptionParser::Result::kRun) return cli::FinishParse(result, kProgram, Usage(), problem);
   // Before any output is opened, so that a bad board file leaves nothing behind.
   const TunnelBoard* board = TunnelBoardFor(options.boardPath);
   if (board == nullptr) return cli::kExitBadBoard;

@@ -6,6 +6,8 @@
 
 #include "capturekit/video_files.h"
 
+namespace tunnelad {
+
 namespace {
 
 constexpr uint32_t kMaxPasses = 1000000;  // about twelve hours of the ad
@@ -111,3 +113,5 @@ cli::OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv,
   }
   return cli::OptionParser::Result::kRun;
 }
+
+}  // namespace tunnelad

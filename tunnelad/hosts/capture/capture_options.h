@@ -11,8 +11,10 @@
 
 #include "cli/arguments.h"
 #include "capturekit/image_files.h"
-#include "tunnelad/hosts/headless/headless_host.h"
-#include "tunnelad/hosts/capture/key_script.h"
+#include "tunnelad/hosts/common/key_script.h"
+#include "tunnelad/hosts/common/time_of_day.h"
+
+namespace tunnelad {
 
 constexpr const char* kProgram = "tunnelad-capture";
 
@@ -35,3 +37,5 @@ cli::OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv,
 
 // The --help text.
 const char* Usage();
+
+}  // namespace tunnelad

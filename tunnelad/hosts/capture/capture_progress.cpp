@@ -7,6 +7,8 @@
 #include "tunnelad/hosts/capture/capture_options.h"
 #include "tunnelad/hosts/headless/headless_host.h"
 
+namespace tunnelad {
+
 namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(250);
@@ -48,3 +50,5 @@ void CaptureProgress::Update(uint32_t pass, uint64_t bytes) {
 CaptureProgress::~CaptureProgress() {
   if (drawn_) std::fputs("\r\x1B[K", stderr);
 }
+
+}  // namespace tunnelad

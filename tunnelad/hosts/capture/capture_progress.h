@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 
+namespace tunnelad {
+
 class CaptureProgress {
  public:
   // passes: the run's length; rawBytes: what --raw will write, 0 without it; gif: whether a
@@ -26,3 +28,5 @@ class CaptureProgress {
   uint32_t passes_;
   Clock::time_point start_, nextDraw_;
 };
+
+}  // namespace tunnelad

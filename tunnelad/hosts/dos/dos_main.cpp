@@ -1,15 +1,17 @@
 // TUNNELAD.COM: the tunnel ad on a DOS PC with a VGA. The host checks for the adapter, sets
 // mode 13h, waits for the retrace on the input status register, takes keys from the BIOS and
-// the time from DOS, and puts the start-up mode back at the end; the display (display_vga.cpp)
-// does the drawing. Built with TUNNELAD_DUMP it is TUNDUMP.COM, the test build: it runs the
+// the time from DOS, and puts the start-up mode back at the end; the display draws on the VGA
+// (dos/vga_store.cpp). Built with TUNNELAD_DUMP it is TUNDUMP.COM, the test build: it runs the
 // number of passes given on its command line, writes the screen to FRAME.BIN (the layout of
 // tunnelad-capture --raw) and returns to the text mode.
 #include "cli/exit_status.h"
 #include "dos/machine.h"
 #include "tunnelad/host.h"
+#include "tunnelad/hosts/common/blocking_run.h"
 #include "tunnelad/hosts/compiled_board.h"
 #include "tunnelad/tunnelad.h"
 
+namespace tunnelad {
 namespace {
 
 constexpr uint16_t kInputStatus = 0x3DA;
@@ -29,7 +31,7 @@ class DosHost final : public DisplayHost {
  public:
   DosHost() : startMode_(dos::VideoMode()) {}
 
-  bool EnterMode() override {
+  bool OpenScreen() override {
     // The display combination service answers only on a VGA (or its successors).
     dos::Registers r = dos::Interrupt<0x10>({0x1A00});
     if (dos::LowByte(r.ax) != 0x1A) return false;
@@ -50,28 +52,29 @@ class DosHost final : public DisplayHost {
     dos::Interrupt<0x16>({dos::High(0x00, 0)});
   }
 
-  void WaitRetrace() override {
-    while (!(dos::InPort(kInputStatus) & kVerticalRetrace)) {
-    }
-  }
-
-  KeyString PollKey() override {
+  KeyString TakeKey() override {
     uint16_t key;
     if (!dos::TakeKey(key)) return {};
     const uint8_t code = dos::LowByte(key);
     return code == 0 ? ScanKey(dos::HighByte(key)) : CharKey(code);
   }
 
-  TimeOfDay ReadClock() override {
+  TimeOfDay TimeNow() override {
     dos::Registers r = dos::Interrupt<0x21>({dos::High(0x2C, 0)});
     return {dos::HighByte(r.cx), dos::LowByte(r.cx), dos::HighByte(r.dx), dos::LowByte(r.dx)};
   }
 
-  void EndProgram() override {
+  void CloseScreen() override {
     RestoreMode();
 #ifndef TUNNELAD_DUMP
     dos::Exit(cli::kExitOk);
 #endif
+  }
+
+  // The screen shows itself: the wait alone is left, on the input status register.
+  static void AwaitRetrace() {
+    while (!(dos::InPort(kInputStatus) & kVerticalRetrace)) {
+    }
   }
 
   void RestoreMode() const {
@@ -101,18 +104,21 @@ bool WriteFrame() {
 #endif
 
 }  // namespace
+}  // namespace tunnelad
 
 int main() {
+  using namespace tunnelad;
   DosHost host;
 #ifdef TUNNELAD_DUMP
   const uint16_t passes = dos::CommandNumber(kDefaultPasses);
   if (!StartTunnelAd(gAd, host, CompiledBoard())) return cli::kExitNoDisplay;
   for (uint16_t pass = 0; pass < passes; ++pass)
-    if (!RunPass(gAd)) break;
+    if (!RunBlockingPass(gAd, DosHost::AwaitRetrace)) break;
   const bool written = WriteFrame();
   host.RestoreMode();
   return written ? cli::kExitOk : cli::kExitDumpFailed;
 #else
-  return RunTunnelAd(gAd, host, CompiledBoard());
+  // The board tool checked a board built in; the built-in board passes its tests.
+  return RunBlocking(gAd, host, CompiledBoard(), DosHost::AwaitRetrace);
 #endif
 }

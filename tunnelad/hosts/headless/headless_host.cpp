@@ -1,6 +1,8 @@
 #include "tunnelad/hosts/headless/headless_host.h"
 
-#include <cctype>
+#include "tunnelad/hosts/common/blocking_run.h"
+
+namespace tunnelad {
 
 uint32_t HeadlessHost::NowHundredths() const {
   // Whole hundredths elapsed, so a reading never runs ahead of the virtual moment.
@@ -8,39 +10,21 @@ uint32_t HeadlessHost::NowHundredths() const {
   return static_cast<uint32_t>((start_ + elapsed) % kHundredthsPerDay);
 }
 
-TimeOfDay HeadlessHost::ReadClock() {
-  uint32_t t = NowHundredths();
-  TimeOfDay time;
-  time.hundredths = static_cast<uint8_t>(t % 100);
-  t /= 100;
-  time.seconds = static_cast<uint8_t>(t % 60);
-  t /= 60;
-  time.minutes = static_cast<uint8_t>(t % 60);
-  time.hours = static_cast<uint8_t>(t / 60);
-  return time;
+bool HeadlessHost::Pass(TunnelAd& ad) {
+  return RunBlockingPass(ad, [this] { Present(); });
 }
 
-namespace {
-
-// Reads exactly two digits into value.
-bool TwoDigits(const char*& p, uint32_t& value) {
-  if (!std::isdigit(static_cast<unsigned char>(p[0])) ||
-      !std::isdigit(static_cast<unsigned char>(p[1])))
-    return false;
-  value = static_cast<uint32_t>((p[0] - '0') * 10 + (p[1] - '0'));
-  p += 2;
-  return true;
+ScriptedEnd HeadlessHost::RunScripted(TunnelAd& ad, uint32_t passes,
+                                      const std::vector<ScriptedKey>& keys,
+                                      const std::function<bool(uint32_t)>& afterPass) {
+  size_t next = 0;
+  for (uint32_t pass = 1; pass <= passes; ++pass) {
+    for (; next < keys.size() && keys[next].pass == pass; ++next)
+      if (!keys_.Push(keys[next].key)) return {ScriptedEnd::Why::kFullBuffer, pass};
+    if (!Pass(ad)) return {ScriptedEnd::Why::kEsc, pass};
+    if (afterPass && !afterPass(pass)) return {ScriptedEnd::Why::kStopped, pass};
+  }
+  return {ScriptedEnd::Why::kPasses, passes};
 }
 
-}  // namespace
-
-bool ParseTimeOfDay(const char* text, uint32_t& hundredths) {
-  const char* p = text;
-  uint32_t h, m, s, c;
-  if (!TwoDigits(p, h) || *p++ != ':' || !TwoDigits(p, m) || *p++ != ':' || !TwoDigits(p, s) ||
-      *p++ != '.' || !TwoDigits(p, c) || *p != '\0')
-    return false;
-  if (h > 23 || m > 59 || s > 59) return false;
-  hundredths = ((h * 60 + m) * 60 + s) * 100 + c;
-  return true;
-}
+}  // namespace tunnelad

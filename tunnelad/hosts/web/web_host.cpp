@@ -17,12 +17,15 @@
 
 #include "cli/arguments.h"
 #include "tunnelad/host.h"
-#include "tunnelad/hosts/capture/key_script.h"
+#include "tunnelad/hosts/common/key_script.h"
+#include "tunnelad/hosts/common/time_of_day.h"
 #include "tunnelad/hosts/compiled_board.h"
 #include "tunnelad/hosts/headless/headless_host.h"
 #include "tunnelad/hosts/key_buffer.h"
 #include "tunnelad/tunnelad.h"
+#include "vga/vga.h"
 
+namespace tunnelad {
 namespace {
 
 constexpr uint32_t kMaxPasses = 1000000;  // as tunnelad-capture takes them
@@ -31,21 +34,13 @@ constexpr uint32_t kMaxPasses = 1000000;  // as tunnelad-capture takes them
 // from the page's key events.
 class WebHost final : public DisplayHost {
  public:
-  bool EnterMode() override { return true; }
+  bool OpenScreen() override { return true; }
   void ReportFailure(const char*) override {}
-  void WaitRetrace() override {}  // the page calls RunPassStep from its own clock
-  KeyString PollKey() override { return keys_.Pop(); }
-  TimeOfDay ReadClock() override { return clock_; }
-  void EndProgram() override {}
+  KeyString TakeKey() override { return keys_.Pop(); }
+  TimeOfDay TimeNow() override { return clock_; }
+  void CloseScreen() override {}
 
-  void SetClock(uint32_t hundredths) {
-    clock_.hundredths = static_cast<uint8_t>(hundredths % 100);
-    hundredths /= 100;
-    clock_.seconds = static_cast<uint8_t>(hundredths % 60);
-    hundredths /= 60;
-    clock_.minutes = static_cast<uint8_t>(hundredths % 60);
-    clock_.hours = static_cast<uint8_t>(hundredths / 60 % 24);
-  }
+  void SetClock(uint32_t hundredths) { clock_ = TimeFromHundredths(hundredths); }
   KeyBuffer& Keys() { return keys_; }
 
  private:
@@ -61,6 +56,9 @@ std::string gProblem;
 uint8_t gRgba[kScreenPixels * 4];
 
 }  // namespace
+}  // namespace tunnelad
+
+using namespace tunnelad;
 
 extern "C" {
 
@@ -113,17 +111,14 @@ EMSCRIPTEN_KEEPALIVE bool tunnelad_run_fixed(const char* passText, const char* c
   }
   gFixedHost = HeadlessHost(start);
   if (!StartTunnelAd(gAd, gFixedHost, CompiledBoard())) return false;
-  size_t next = 0;
-  for (uint32_t pass = 1; pass <= passes; ++pass) {
-    for (; next < keys.size() && keys[next].pass == pass; ++next) {
-      if (!gFixedHost.Keys().Push(keys[next].key)) {
-        gProblem =
-            "keys: more keys at pass " + std::to_string(pass) + " than the keyboard buffer holds";
-        return false;
-      }
-    }
-    if (!RunPass(gAd)) break;
+  const ScriptedEnd end = gFixedHost.RunScripted(gAd, passes, keys, [](uint32_t) {
     ++gPasses;
+    return true;
+  });
+  if (end.why == ScriptedEnd::Why::kFullBuffer) {
+    gProblem =
+        "keys: more keys at pass " + std::to_string(end.pass) + " than the keyboard buffer holds";
+    return false;
   }
   return true;
 }
@@ -144,7 +139,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* tunnelad_present() {
   const uint8_t* palette = ScreenPalette();
   uint8_t colours[kPaletteEntries][4];
   for (int i = 0; i < kPaletteEntries; ++i) {
-    for (int c = 0; c < 3; ++c) colours[i][c] = Dac6To8(palette[i * 3 + c]);
+    for (int c = 0; c < 3; ++c) colours[i][c] = vga::Dac6To8(palette[i * 3 + c]);
     colours[i][3] = 0xFF;
   }
   for (int32_t p = 0; p < kScreenPixels; ++p)

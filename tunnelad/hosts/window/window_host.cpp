@@ -1,24 +1,8 @@
-// tunnelad: the tunnel ad in a desktop window, through SDL2.
-//
-// The window shows the 320 x 200 screen at 4:3 (960 x 720 to start with, or --window WxH, or
-// desktop fullscreen with --fullscreen), its palette applied at every present. For a screen
-// left running unattended, the mouse pointer is hidden over the window and the desktop's
-// screen saver is held off while the program runs. WaitRetrace stands in for the VGA's vertical
-// retrace: it sleeps to the next refresh of a 70.086 Hz grid (window_pacing.h) and presents the
-// screen then. Key events fill a PC-style keyboard buffer (window_keys.h). Closing the window acts
-// like Esc. When no window can be opened, the failure report goes to standard error instead.
-//
-// Set TUNNELAD_WINDOW_STATS=1 to have the retrace and present counts printed at the end.
-#define SDL_MAIN_HANDLED
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <sys/stat.h>
+#include "tunnelad/hosts/window/window_host.h"
+
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -26,23 +10,17 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
-#include <optional>
 #include <string>
 
-#include "cli/exit_status.h"
-#include "boardfile/tunnel_board_file.h"
-#include "cli/arguments.h"
-#include "tunnelad/host.h"
-#include "tunnelad/hosts/key_buffer.h"
+#include "tunnelad/hosts/common/refresh_pacing.h"
+#include "tunnelad/hosts/window/window_desktop.h"
 #include "tunnelad/hosts/window/window_keys.h"
-#include "tunnelad/hosts/window/window_pacing.h"
-#include "tunnelad/hosts/window/window_view.h"
-#include "tunnelad/tunnelad.h"
+
+namespace tunnelad {
 
 namespace {
 
 constexpr char kWindowTitle[] = "tunnelad";
-constexpr int kPaletteBytes = kPaletteEntries * 3;
 // The pause before the keys typed so far are discarded and the one key is waited for.
 constexpr int kReportPauseMs = 500;
 
@@ -101,121 +79,9 @@ void WaitForTerminalKey() {
   for (size_t i = 0; i < std::size(kEnding); ++i) sigaction(kEnding[i], &previous[i], nullptr);
 }
 
-// Whether eight pixels are unchanged, in one comparison: a changed row holds only a few dots.
-bool SameEight(const uint8_t* a, const uint8_t* b) {
-  uint64_t x, y;
-  std::memcpy(&x, a, 8);
-  std::memcpy(&y, b, 8);
-  return x == y;
-}
+}  // namespace
 
-bool IsInvisibleDriver(const char* name) {
-  return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
-}
-
-// Why no desktop window could be had, as the environment tells it: a display that is named
-// but cannot be opened is said by its name.
-std::string NoDisplayReason() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (x11 && *x11) return std::string("cannot open the display '") + x11 + "'";
-  if (wayland && *wayland) return std::string("cannot open the Wayland display '") + wayland + "'";
-  return "no desktop display";
-}
-
-// Wayland finds its socket in XDG_RUNTIME_DIR unless WAYLAND_DISPLAY is a full path; without
-// either, SDL's try of it cannot succeed and only leaves libwayland's complaint on standard
-// error.
-bool WaylandReachable() {
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (wayland && wayland[0] == '/') return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  struct stat info;
-  return runtime && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// How the window opens.
-struct WindowStart {
-  bool fullscreen = false;
-  int width = kWindowWidth;  // the window's size, and the one fullscreen returns to
-  int height = kWindowHeight;
-};
-
-// Whether something on the desktop puts windows in fullscreen when they ask: a Wayland
-// compositor always does; on X11 it is the window manager's work, and a bare X server (a kiosk
-// started with xinit) has none. An EWMH window manager names itself on the root window.
-bool DesktopDoesFullscreen(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-  ::Display* display = info.info.x11.display;
-  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == None) return false;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                  XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-               type == XA_WINDOW && count == 1;
-  if (data) XFree(data);
-  return named;
-}
-
-class WindowHost final : public DisplayHost {
- public:
-  explicit WindowHost(const WindowStart& start) : start_(start) {}
-
-  bool EnterMode() override;
-  void ReportFailure(const char* report) override;
-  void WaitRetrace() override;
-  KeyString PollKey() override;
-  TimeOfDay ReadClock() override;
-  void EndProgram() override;
-
-  // One line on standard error: retraces, late ones, presents, the time they took, and keys.
-  void PrintStats() const;
-
- private:
-  void HandleEvents();
-  void HandleKeyDown(const SDL_KeyboardEvent& key);
-  void TypeKey(KeyString key);
-  bool IsFullscreen() const;
-  void SetFullscreen(bool on);
-  void Present();
-  // Paints the window pixels left up to right, top up to bottom, in one colour.
-  void FillBlock(SDL_Surface& surface, int left, int right, int top, int bottom, uint32_t colour);
-  void CloseWindow();
-
-  const WindowStart& start_;
-  SDL_Window* window_ = nullptr;
-  // Without a window manager, fullscreen is the window moved and sized to cover its display,
-  // and back to where it was: SDL's own would take the screen's size for the window's
-  // without the window ever getting it, and draw a cut-off picture.
-  bool desktopFullscreen_ = true;
-  bool coveringDisplay_ = false;
-  SDL_Rect windowed_{};
-  KeyBuffer keys_;
-  bool closeRequested_ = false;
-
-  int64_t startNs_ = 0;
-  uint64_t refresh_ = 0;
-  uint64_t waits_ = 0;
-  uint64_t lateWaits_ = 0;
-  uint64_t presents_ = 0;
-  uint64_t keysTyped_ = 0;
-  uint64_t keysDropped_ = 0;
-
-  // What the window shows now, so that an unchanged screen is not sent again.
-  bool shownValid_ = false;
-  uint8_t shownPixels_[kScreenPixels] = {};
-  uint8_t shownPalette_[kPaletteBytes] = {};
-  uint32_t colours_[kPaletteEntries] = {};  // the palette in the window's pixel format
-  SDL_Rect changed_[kScreenHeight] = {};    // window rows drawn at this present
-  int columnStart_[kScreenWidth + 1] = {};  // ScaledStart of each column in the picture now
-};
-
-bool WindowHost::EnterMode() {
+bool WindowHost::OpenScreen() {
   SDL_SetMainReady();
   // Drawing straight into the window's own surface (shared memory on X11) costs a small part
   // of what a GL context or a renderer's full-window stretch would, presenting 70 times a
@@ -273,7 +139,7 @@ void WindowHost::ReportFailure(const char* report) {
   if (isatty(STDIN_FILENO)) WaitForTerminalKey();
 }
 
-void WindowHost::WaitRetrace() {
+void WindowHost::PresentAtRetrace() {
   RetraceStep step = NextRetrace(refresh_, MonotonicNs() - startNs_);
   if (step.sleep) {
     SleepUntilNs(startNs_ + step.wakeNs);
@@ -286,13 +152,13 @@ void WindowHost::WaitRetrace() {
   Present();
 }
 
-KeyString WindowHost::PollKey() {
+KeyString WindowHost::TakeKey() {
   // A close request goes ahead of typed keys: a full buffer must not keep the window open.
   if (closeRequested_) return CharKey(kKeyEsc);
   return keys_.Pop();
 }
 
-TimeOfDay WindowHost::ReadClock() {
+TimeOfDay WindowHost::TimeNow() {
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   tm local;
@@ -306,7 +172,7 @@ TimeOfDay WindowHost::ReadClock() {
   return time;
 }
 
-void WindowHost::EndProgram() {
+void WindowHost::CloseScreen() {
   CloseWindow();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -335,7 +201,7 @@ void WindowHost::HandleEvents() {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
         // Resized, uncovered, restored or anything else: the picture is drawn again whole,
         // which is cheap next to how rarely a window changes.
-        shownValid_ = false;
+        picture_.Forget();
         break;
       case SDL_KEYDOWN:
         HandleKeyDown(event.key);
@@ -372,7 +238,7 @@ bool WindowHost::IsFullscreen() const {
 }
 
 void WindowHost::SetFullscreen(bool on) {
-  shownValid_ = false;
+  picture_.Forget();
   if (desktopFullscreen_) {
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     return;
@@ -394,91 +260,29 @@ void WindowHost::SetFullscreen(bool on) {
 void WindowHost::Present() {
   if (!window_) return;
   if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
-    shownValid_ = false;
+    picture_.Forget();
     return;
   }
   // After a resize the old surface is gone; asking again gives the new one.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
-  const uint8_t* pixels = ScreenPixels();
-  const uint8_t* palette = ScreenPalette();
-  bool whole = !shownValid_ || std::memcmp(palette, shownPalette_, kPaletteBytes) != 0;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-
-  PictureRect fit = FitPicture(surface->w, surface->h);
-  if (!shownValid_) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    for (int x = 0; x <= kScreenWidth; ++x)
-      columnStart_[x] = ScaledStart(x, fit.width, kScreenWidth);
-  }
-  if (whole) {
-    for (int i = 0; i < kPaletteEntries; ++i) {
-      colours_[i] = SDL_MapRGB(surface->format, Dac6To8(palette[3 * i]),
-                               Dac6To8(palette[3 * i + 1]), Dac6To8(palette[3 * i + 2]));
-    }
-  }
-
-  // Only the pixels that changed are drawn, and only the rows that hold them are sent: a
-  // pass's three waits each follow one Part's drawing, a few hundred dots or a band.
-  int spans = 0;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const uint8_t* row = pixels + y * kScreenWidth;
-    uint8_t* shownRow = shownPixels_ + y * kScreenWidth;
-    if (!whole && std::memcmp(row, shownRow, kScreenWidth) == 0) continue;
-    int top = fit.y + ScaledStart(y, fit.height, kScreenHeight);
-    int bottom = fit.y + ScaledStart(y + 1, fit.height, kScreenHeight);
-    int first = kScreenWidth, last = -1;
-    for (int x = 0; x < kScreenWidth; ++x) {
-      if (!whole && x % 8 == 0 && SameEight(row + x, shownRow + x)) {
-        x += 7;
-        continue;
-      }
-      if (!whole && row[x] == shownRow[x]) continue;
-      shownRow[x] = row[x];
-      if (first > x) first = x;
-      last = x;
-      FillBlock(*surface, fit.x + columnStart_[x], fit.x + columnStart_[x + 1], top, bottom,
-                colours_[row[x]]);
-    }
-    if (top == bottom) continue;
-    SDL_Rect span{fit.x + columnStart_[first], top, columnStart_[last + 1] - columnStart_[first],
-                  bottom - top};
-    SDL_Rect* previous = spans > 0 ? &changed_[spans - 1] : nullptr;
-    if (previous && previous->y + previous->h == top) {
-      // Neighbouring rows go as one rectangle: fewer, larger requests to the display.
-      int left = std::min(previous->x, span.x);
-      int right = std::max(previous->x + previous->w, span.x + span.w);
-      *previous = SDL_Rect{left, previous->y, right - left, previous->h + span.h};
-    } else {
-      changed_[spans++] = span;
-    }
-  }
-  std::memcpy(shownPalette_, palette, kPaletteBytes);
+  const bool fresh = !picture_.Shown();
+  if (fresh) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  const Canvas canvas{static_cast<uint8_t*>(surface->pixels), surface->pitch,
+                      surface->format->BytesPerPixel, surface->w, surface->h};
+  const int spans = picture_.Paint(ScreenPixels(), ScreenPalette(), canvas,
+                                   [surface](uint8_t red, uint8_t green, uint8_t blue) {
+                                     return SDL_MapRGB(surface->format, red, green, blue);
+                                   });
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 
-  if (!shownValid_) {
+  if (fresh) {
     SDL_UpdateWindowSurface(window_);
   } else if (spans > 0) {
-    SDL_UpdateWindowSurfaceRects(window_, changed_, spans);
+    SDL_UpdateWindowSurfaceRects(window_, picture_.Changed(), spans);
   }
-  shownValid_ = true;
   if (spans > 0) ++presents_;
-}
-
-void WindowHost::FillBlock(SDL_Surface& surface, int left, int right, int top, int bottom,
-                           uint32_t colour) {
-  int bytesPerPixel = surface.format->BytesPerPixel;
-  uint8_t* line = static_cast<uint8_t*>(surface.pixels) + top * surface.pitch;
-  for (int y = top; y < bottom; ++y, line += surface.pitch) {
-    if (bytesPerPixel == 4) {
-      uint32_t* out = reinterpret_cast<uint32_t*>(line);
-      for (int x = left; x < right; ++x) out[x] = colour;
-    } else {
-      // Shallower desktops keep the colour in the low bytes, in memory order on this machine.
-      for (int x = left; x < right; ++x)
-        std::memcpy(line + x * bytesPerPixel, &colour, bytesPerPixel);
-    }
-  }
 }
 
 void WindowHost::CloseWindow() {
@@ -486,53 +290,4 @@ void WindowHost::CloseWindow() {
   window_ = nullptr;
 }
 
-// All three live for the whole run, as the program's state does on the PC.
-WindowStart start;
-TunnelAd ad;
-WindowHost host(start);
-
-}  // namespace
-
-// SDL's session-bus connection (screen saver and input method) lives in libdbus until the
-// process ends, which the leak checker of a sanitizer build would otherwise report.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
-constexpr const char* kProgram = "tunnelad";
-constexpr const char* kUsage =
-    "usage: tunnelad [--board FILE] [--fullscreen] [--window WxH]\n"
-    "The tunnel ad in a window; Esc ends it. The mouse pointer is hidden over the window\n"
-    "and the screen saver held off while it runs.\n"
-    "\n"
-    "  --board FILE   the board file whose [tunnelad] texts to show instead of the built-in\n"
-    "                 board's; a fault in it ends the program before the window opens, with\n"
-    "                 its line FILE:LINE:COLUMN: what is wrong, and status 2\n"
-    "  --fullscreen   start in desktop fullscreen (Alt+Enter or F11 switch to the window)\n"
-    "  --window WxH   the window's size, W and H from 64 to 16384 (default 960x720); with\n"
-    "                 --fullscreen, the size Alt+Enter or F11 return to\n"
-    "  --help, -h     this text\n"
-    "  --version      the program's name and version\n";
-
-int main(int argc, char** argv) {
-  std::string boardPath;
-  cli::OptionParser parser;
-  parser.AddFileName("--board", boardPath);
-  parser.AddFlag("--fullscreen", start.fullscreen);
-  parser.Add("--window", [](const std::string& value) {
-    const std::optional<cli::WxH> size = cli::ParseWxH(value, kWindowSideMin, kWindowSideMax);
-    if (!size) return cli::NotAWxH(value, kWindowSideMin, kWindowSideMax);
-    start.width = static_cast<int>(size->width);
-    start.height = static_cast<int>(size->height);
-    return std::string();
-  });
-  cli::ArgumentProblem problem;
-  const cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
-  if (result != cli::OptionParser::Result::kRun)
-    return cli::FinishParse(result, kProgram, kUsage, problem);
-  const TunnelBoard* board = TunnelBoardFor(boardPath);
-  if (board == nullptr) return cli::kExitBadBoard;
-  int status = RunTunnelAd(ad, host, *board);
-  const char* stats = std::getenv("TUNNELAD_WINDOW_STATS");
-  if (stats && *stats && std::strcmp(stats, "0") != 0) host.PrintStats();
-  SDL_Quit();
-  return status;
-}
+}  // namespace tunnelad

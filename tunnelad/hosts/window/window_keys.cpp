@@ -1,5 +1,7 @@
 #include "tunnelad/hosts/window/window_keys.h"
 
+namespace tunnelad {
+
 namespace {
 
 constexpr uint8_t kKeyBackspace = 8;
@@ -60,3 +62,5 @@ KeyString KeyFromTextByte(uint8_t byte) {
   if (byte < 32 || byte > 126) return KeyString{};
   return CharKey(byte);
 }
+
+}  // namespace tunnelad

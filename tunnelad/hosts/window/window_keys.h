@@ -11,6 +11,8 @@
 
 #include "tunnelad/display.h"
 
+namespace tunnelad {
+
 // Alt+Enter and F11 switch between the window and desktop fullscreen; they never reach the ad.
 bool IsFullscreenToggle(SDL_Keycode key, uint16_t mod);
 
@@ -22,3 +24,5 @@ KeyString KeyFromKeyDown(SDL_Keycode key, uint16_t mod);
 // One byte of a text input event as a character key. Only the printable ASCII characters have
 // the same code on the PC; bytes of other characters give an empty KeyString.
 KeyString KeyFromTextByte(uint8_t byte);
+
+}  // namespace tunnelad

@@ -1,5 +1,7 @@
 #include "tunnelad/hosts/window/window_view.h"
 
+namespace tunnelad {
+
 PictureRect FitPicture(int width, int height) {
   if (width <= 0 || height <= 0) return PictureRect{};
   PictureRect rect;
@@ -14,3 +16,5 @@ PictureRect FitPicture(int width, int height) {
   rect.y = (height - rect.height) / 2;
   return rect;
 }
+
+}  // namespace tunnelad

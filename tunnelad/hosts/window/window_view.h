@@ -3,6 +3,8 @@
 // the largest size that fits, centred, with black bars on the two sides or above and below.
 #pragma once
 
+namespace tunnelad {
+
 // The picture's place in the window, in the window's own pixels.
 struct PictureRect {
   int x = 0;
@@ -30,3 +32,5 @@ PictureRect FitPicture(int width, int height);
 // when the line is stretched to size with nearest-neighbour sampling. Pixel i covers
 // ScaledStart(i) up to ScaledStart(i + 1); ScaledStart(source) is size.
 constexpr int ScaledStart(int i, int size, int source) { return (i * size + source - 1) / source; }
+
+}  // namespace tunnelad

@@ -24,8 +24,11 @@
 #include "tunnelad/host.h"
 #include "capturekit/tests/temp_folder.h"
 #include "capturekit/tests/video_decode.h"
+#include "vga/vga.h"
 
 extern char** environ;
+
+namespace tunnelad {
 
 namespace {
 
@@ -87,7 +90,7 @@ RgbImage RawToRgb(const Bytes& raw, int scaleW = 1, int scaleH = 1) {
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       uint8_t index = raw[(y / scaleH) * kScreenWidth + x / scaleW];
-      for (int c = 0; c < 3; ++c) image.rgb.push_back(Dac6To8(raw[kScreenPixels + 3 * index + c]));
+      for (int c = 0; c < 3; ++c) image.rgb.push_back(vga::Dac6To8(raw[kScreenPixels + 3 * index + c]));
     }
   }
   return image;
@@ -343,7 +346,7 @@ VideoError CompareToRaw(const DecodedFrame& decoded, const Bytes& raw, int scale
     for (int x = 0; x < kScreenWidth; ++x) {
       const uint8_t index = raw[y * kScreenWidth + x];
       uint8_t rgb[3];
-      for (int c = 0; c < 3; ++c) rgb[c] = Dac6To8(raw[kScreenPixels + 3 * index + c]);
+      for (int c = 0; c < 3; ++c) rgb[c] = vga::Dac6To8(raw[kScreenPixels + 3 * index + c]);
       const capturekit::VideoWriter::Yuv want = capturekit::VideoWriter::ToYuv(rgb);
       const int cx = x * scaleW + scaleW / 2, cy = y * scaleH + scaleH / 2;
       const int chroma = (cy / 2) * (width / 2) + cx / 2;
@@ -401,3 +404,5 @@ TEST_F(CaptureCli, VideoTakesTheScaleAndShowsTheStartWhenNoPassRuns) {
 }
 
 }  // namespace
+
+}  // namespace tunnelad

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tunnelad {
+
 namespace {
 
 const KeyString kNone{};
@@ -85,3 +87,5 @@ TEST(KeyFromTextByte, PrintableAsciiByItsCodeOthersDropped) {
 }
 
 }  // namespace
+
+}  // namespace tunnelad

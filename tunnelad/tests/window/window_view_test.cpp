@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tunnelad {
+
 namespace {
 
 TEST(FitPicture, LargestCentredFourByThree) {
@@ -51,3 +53,5 @@ TEST(ScaledStart, EverySourcePixelGetsItsShareAndTheLineIsCovered) {
 }
 
 }  // namespace
+
+}  // namespace tunnelad

@@ -1,8 +1,10 @@
-#include "tunnelad/hosts/capture/key_script.h"
+#include "tunnelad/hosts/common/key_script.h"
 
 #include <algorithm>
 
 #include "cli/arguments.h"
+
+namespace tunnelad {
 
 namespace {
 
@@ -69,3 +71,5 @@ bool ParseKeyScript(std::string_view list, uint32_t passes, std::vector<Scripted
                    [](const ScriptedKey& a, const ScriptedKey& b) { return a.pass < b.pass; });
   return true;
 }
+
+}  // namespace tunnelad

@@ -1,12 +1,14 @@
-#include "tunnelad/hosts/window/window_pacing.h"
+#include "tunnelad/hosts/common/refresh_pacing.h"
 
 #include <gtest/gtest.h>
+
+namespace tunnelad {
 
 namespace {
 
 constexpr int64_t kNsPerSecond = 1'000'000'000;
 // One refresh: 14.268 ms.
-constexpr int64_t kPeriodNs = kNsPerKilosecond / static_cast<int64_t>(kRefreshesPerKilosecond);
+constexpr int64_t kPeriodNs = kNsPerKilosecond / static_cast<int64_t>(vga::kRefreshesPerKilosecond);
 
 TEST(RefreshGrid, RefreshTimesAreExactAndDoNotDrift) {
   struct Case {
@@ -94,3 +96,5 @@ TEST(NextRetrace, StallIsNotMadeUpByABurst) {
 }
 
 }  // namespace
+
+}  // namespace tunnelad

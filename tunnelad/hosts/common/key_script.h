@@ -10,6 +10,8 @@
 
 #include "tunnelad/display.h"
 
+namespace tunnelad {
+
 struct ScriptedKey {
   uint32_t pass;
   KeyString key;
@@ -19,3 +21,5 @@ struct ScriptedKey {
 // to passes; false with what is wrong with the first bad item.
 bool ParseKeyScript(std::string_view list, uint32_t passes, std::vector<ScriptedKey>& keys,
                     std::string& message);
+
+}  // namespace tunnelad

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 
-// 70086 refreshes take exactly 1000 seconds.
-constexpr uint64_t kRefreshesPerKilosecond = 70086;
+#include "vga/vga.h"
+
+namespace tunnelad {
+
 constexpr int64_t kNsPerKilosecond = 1'000'000'000'000;
 
 // Nanoseconds from the start to refresh number n; refresh 0 is the start itself.
@@ -28,3 +30,5 @@ struct RetraceStep {
 // or minimised window), it returns at once and counts the latest refresh that has passed as
 // its own, so the next wait sleeps again and a stall is never made up by a burst of passes.
 RetraceStep NextRetrace(uint64_t last, int64_t elapsedNs);
+
+}  // namespace tunnelad

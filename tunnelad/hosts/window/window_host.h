@@ -1,0 +1,76 @@
+// The desktop window's host of the tunnel ad, through SDL2: the window at 4:3 with sharp
+// pixels (window_present.h), fullscreen with or without a window manager, the keys as a PC's
+// keyboard buffer (window_keys.h), the time of day from the system clock, and the wait after
+// each of the ad's steps on a 70.086 Hz grid (hosts/common/refresh_pacing.h). When no window
+// can be opened, the failure report goes to standard error, and a person at a terminal
+// answers it with a key.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "tunnelad/host.h"
+#include "tunnelad/hosts/key_buffer.h"
+#include "tunnelad/hosts/window/window_present.h"
+#include "tunnelad/hosts/window/window_view.h"
+
+namespace tunnelad {
+
+// How the window opens.
+struct WindowStart {
+  bool fullscreen = false;
+  int width = kWindowWidth;  // the window's size, and the one fullscreen returns to
+  int height = kWindowHeight;
+};
+
+class WindowHost final : public DisplayHost {
+ public:
+  explicit WindowHost(const WindowStart& start) : start_(start) {}
+
+  bool OpenScreen() override;
+  void ReportFailure(const char* report) override;
+  KeyString TakeKey() override;
+  TimeOfDay TimeNow() override;
+  void CloseScreen() override;
+
+  // The wait after each of the ad's steps, standing in for the VGA's retrace: sleeps to the
+  // next refresh of the grid, takes the window's events and presents the screen.
+  void PresentAtRetrace();
+
+  // One line on standard error: retraces, late ones, presents, the time they took, and keys.
+  void PrintStats() const;
+
+ private:
+  void HandleEvents();
+  void HandleKeyDown(const SDL_KeyboardEvent& key);
+  void TypeKey(KeyString key);
+  bool IsFullscreen() const;
+  void SetFullscreen(bool on);
+  void Present();
+  void CloseWindow();
+
+  const WindowStart& start_;
+  SDL_Window* window_ = nullptr;
+  // Without a window manager, fullscreen is the window moved and sized to cover its display,
+  // and back to where it was: SDL's own would take the screen's size for the window's
+  // without the window ever getting it, and draw a cut-off picture.
+  bool desktopFullscreen_ = true;
+  bool coveringDisplay_ = false;
+  SDL_Rect windowed_{};
+  KeyBuffer keys_;
+  bool closeRequested_ = false;
+
+  int64_t startNs_ = 0;
+  uint64_t refresh_ = 0;
+  uint64_t waits_ = 0;
+  uint64_t lateWaits_ = 0;
+  uint64_t presents_ = 0;
+  uint64_t keysTyped_ = 0;
+  uint64_t keysDropped_ = 0;
+
+  // What the window shows now, so that an unchanged screen is not sent again.
+  WindowPicture picture_;
+};
+
+}  // namespace tunnelad

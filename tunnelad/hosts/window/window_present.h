@@ -1,0 +1,58 @@
+// How the window shows the screen: the 320 x 200 palette indices scaled to the 4:3 picture
+// (window_view.h) with sharp pixels, drawn into the window's pixel memory. Only what changed
+// since the last present is drawn, and the rows that hold it are named as rectangles for the
+// display to update. Plain memory work: the window host locks its surface, hands it over as a
+// Canvas and sends the rectangles; the tests hand over a buffer of their own.
+#pragma once
+
+#include <SDL_rect.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "tunnelad/display.h"
+
+namespace tunnelad {
+
+// The window's pixels as a surface holds them: rows of pitch bytes, 1 to 4 bytes a pixel, each
+// pixel a value of the window's format with its colour in the low bytes, in memory order.
+struct Canvas {
+  uint8_t* pixels = nullptr;
+  int pitch = 0;
+  int bytesPerPixel = 4;
+  int width = 0;
+  int height = 0;
+};
+
+// A colour of 8 bits a channel as a pixel value of the window's format.
+using MapColour = std::function<uint32_t(uint8_t red, uint8_t green, uint8_t blue)>;
+
+class WindowPicture {
+ public:
+  // Whether the window shows the last picture painted. False at first and after Forget.
+  bool Shown() const { return shown_; }
+  // The window's pixels can no longer be trusted (resized, uncovered, hidden, fullscreen
+  // switched): the next Paint draws the whole picture, into a canvas the caller has cleared.
+  void Forget() { shown_ = false; }
+
+  // Draws the screen's pixels (kScreenPixels indices) through palette (6-bit entries) into
+  // canvas: everything when nothing is shown or the palette changed, else the pixels that
+  // changed. Returns the number of rectangles in Changed() that hold them, neighbouring rows
+  // joined into one; when the picture was not shown before, the caller updates the whole
+  // window instead.
+  int Paint(const uint8_t* pixels, const uint8_t* palette, const Canvas& canvas,
+            const MapColour& map);
+  const SDL_Rect* Changed() const { return changed_; }
+
+ private:
+  static constexpr int kPaletteBytes = kPaletteEntries * 3;
+
+  bool shown_ = false;
+  uint8_t shownPixels_[kScreenPixels] = {};
+  uint8_t shownPalette_[kPaletteBytes] = {};
+  uint32_t colours_[kPaletteEntries] = {};  // the palette in the window's pixel format
+  SDL_Rect changed_[kScreenHeight] = {};    // window rows drawn at this paint
+  int columnStart_[kScreenWidth + 1] = {};  // ScaledStart of each column in the picture now
+};
+
+}  // namespace tunnelad
