@@ -9,6 +9,7 @@
 #pragma once
 
 #include "cli/exit_status.h"
+#include "vga/vga.h"
 
 #include <cstdint>
 
@@ -27,17 +28,12 @@ constexpr uint8_t kMaxColumns = BANNERAD_MAX_COLUMNS;
 constexpr uint8_t kMaxRows = BANNERAD_MAX_ROWS;
 static_assert(kMaxColumns >= 80 && kMaxRows >= 25, "the ad needs an 80 x 25 screen");
 
-// The standard 16 text colours, by attribute number.
+// The standard 16 text colours, by attribute number (the attribute byte: vga.h).
 constexpr uint8_t kBlack = 0;
 constexpr uint8_t kLightGrey = 7;
 constexpr uint8_t kDarkGrey = 8;
 constexpr uint8_t kLightBlue = 9;
 constexpr uint8_t kWhite = 15;
-
-// Attribute byte: bits 0-3 foreground, 4-6 background, 7 blink.
-constexpr uint8_t kForegroundMask = 0x0F;
-constexpr uint8_t kBackgroundMask = 0x70;
-constexpr uint8_t kBlinkBit = 0x80;
 
 
 // Program start: takes the screen size and the attribute under the cursor from the host,

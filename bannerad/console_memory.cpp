@@ -97,7 +97,7 @@ void ConsoleStart(ConsoleHost& host) {
   const StartScreen start = host.Start();
   console.width = Clamp(start.width, kMaxColumns);
   console.height = Clamp(start.height, kMaxRows);
-  console.startAttribute = static_cast<uint8_t>(start.attribute & ~kBlinkBit);
+  console.startAttribute = static_cast<uint8_t>(start.attribute & ~vga::kBlinkBit);
   console.currentAttribute = console.startAttribute;
   BlankScreen();
   // Breaks pressed before the program started do not count.

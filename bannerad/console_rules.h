@@ -19,10 +19,10 @@ inline uint8_t Clamp(uint8_t value, uint8_t most) {
 
 // The attribute after SetForeground(colour): the background stays, colours above 15 blink.
 inline uint8_t WithForeground(uint8_t attribute, uint8_t colour) {
-  const uint8_t f = colour <= kForegroundMask
+  const uint8_t f = colour <= vga::kForegroundMask
                         ? colour
-                        : static_cast<uint8_t>((colour & kForegroundMask) | kBlinkBit);
-  return static_cast<uint8_t>((attribute & kBackgroundMask) | f);
+                        : static_cast<uint8_t>((colour & vga::kForegroundMask) | vga::kBlinkBit);
+  return static_cast<uint8_t>((attribute & vga::kBackgroundMask) | f);
 }
 
 // Delays noted since the last frame, summed up to 65535 ms.

@@ -19,7 +19,7 @@
 #include "cli/arguments.h"
 #include "capturekit/image_files.h"
 #include "cli/output_files.h"
-#include "capturekit/text_files.h"
+#include "bannerad/hosts/capture/text_files.h"
 #include "capturekit/tick_clock.h"
 #include "bannerad/console.h"
 #include "bannerad/content.h"

@@ -85,7 +85,7 @@ void ConsoleStart(ConsoleHost& host) {
   const StartScreen start = host.Start();
   console.width = Clamp(start.width, kMaxColumns);
   console.height = Clamp(start.height, kMaxRows);
-  console.currentAttribute = static_cast<uint8_t>(start.attribute & ~kBlinkBit);
+  console.currentAttribute = static_cast<uint8_t>(start.attribute & ~vga::kBlinkBit);
   console.segment = dos::TextSegment();
   dos::SetVideoSegment(console.segment);
   // The cursor as the BIOS has it: the screen is the user's until the ad clears it.

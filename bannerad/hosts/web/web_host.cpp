@@ -20,6 +20,7 @@
 #include "bannerad/hosts/compiled_board.h"
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/render/text_render.h"
+#include "vga/vga.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* bannerad_cells() {
 EMSCRIPTEN_KEEPALIVE const uint8_t* bannerad_present(bool blinkShown) {
   RenderTextScreen(ScreenCells(), kColumns, kRows, blinkShown, gColours);
   for (int p = 0; p < kWidthPx * kHeightPx; ++p) {
-    const uint8_t* rgb = kTextColours[gColours[p]];
+    const uint8_t* rgb = vga::kTextColours[gColours[p]];
     for (int c = 0; c < 3; ++c) gRgba[p * 4 + c] = rgb[c];
     gRgba[p * 4 + 3] = 0xFF;
   }
