@@ -21,8 +21,9 @@ struct BannerAd {
 // From a fresh machine to just before the first marquee frame. newUserPassword is the
 // operator's setting for row 15, which the host reads at start-up: 7 capital letters, or
 // null for the mask (an invalid text shows the mask too). board holds the texts both screens
-// show; one that fails CheckBannerBoard is not shown, the built-in board is. Both are read
-// only during the call.
+// show; it must pass CheckBannerBoard (board_check.h), which the host runs before the start
+// and reports in the board tool's words (a hosted build with assertions stops on one that
+// fails). Both are read only during the call.
 void StartBannerAd(BannerAd& ad, ConsoleHost& host, const char* newUserPassword,
                    const BannerBoard& board = content::kBuiltInBoard);
 

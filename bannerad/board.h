@@ -2,7 +2,8 @@
 // speeds, files, what it supports, groups, networks and rules), as one plain value handed to the ad
 // at start. The built-in board (content.h) is the default; a board file's parser can fill one
 // straight from its buffer, since every text is a pointer and a length and nothing is copied or
-// allocated. CheckBannerBoard is the one place that says whether a board's texts fit the screens.
+// allocated. CheckBannerBoard (board_check.h) is the one place that says whether a board's texts
+// fit the screens.
 #pragma once
 
 #include <cstdint>
@@ -86,8 +87,6 @@ struct BoardCheck {
   uint8_t index = 0;
   uint8_t row = 0;
 };
-
-BoardCheck CheckBannerBoard(const BannerBoard& board);
 
 // The number for the marquee: groups joined by ".", every zero as the letter O. Writes
 // kMarqueeNumberLength characters. The board's number must pass CheckBannerBoard.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bannerad/board_check.h"
 #include "bannerad/content.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bannerad/board_check.h"
 #include "bannerad/console.h"
 #include "bannerad/host.h"
 #include "bannerad/hosts/headless/headless_host.h"
