@@ -2,10 +2,10 @@
 // A text screen of W x H character cells with colours, a cursor, a current attribute that
 // every write uses, a millisecond delay, and Ctrl-Break as the one way to end the program.
 //
-// The information screen and the marquee call only these functions. One implementation is
-// linked in: today's hosts share the in-memory one (console_memory.cpp), which asks a
-// ConsoleHost (host.h) for what only a machine can give; a DOS build links one that writes
-// straight into the text video buffer. Nothing here can fail.
+// The information screen and the marquee call only these functions. There is one
+// implementation (console.cpp), which asks a ConsoleHost (host.h) for what only a machine can
+// give, over a cell store chosen at link time (cell_store.h): today's hosts keep the cells in
+// memory, a DOS build writes them straight into the text video buffer. Nothing here can fail.
 #pragma once
 
 #include "cli/exit_status.h"
@@ -15,9 +15,9 @@
 
 class ConsoleHost;
 
-// The largest screen the in-memory console holds, a build setting: 255 x 255 for today's
-// hosts (the cursor is 8-bit), 80 x 50 for a DOS build, where the cells share 64 KiB with
-// everything else. A larger screen found at start is clamped to it.
+// The largest screen the console holds, a build setting: 255 x 255 for today's hosts (the
+// cursor is 8-bit), 80 x 50 for a DOS build, where the cells share 64 KiB with everything
+// else. A larger screen found at start is clamped to it.
 #ifndef BANNERAD_MAX_COLUMNS
 #define BANNERAD_MAX_COLUMNS 255
 #endif
@@ -53,7 +53,7 @@ void WriteChar(char c);
 // Carriage return and line feed, then the break check.
 void NewLine();
 // The wait of n milliseconds between two marquee frames. It reads no key and does not look
-// for a break. The in-memory console only notes it: the host shows the screen and waits when
+// for a break. The console only notes it: the host shows the screen and waits when
 // the frame has returned (TakeDelayMs), so that a host with a clock of its own can wait its
 // own way.
 void DelayMs(uint16_t n);

@@ -1,7 +1,7 @@
 // BANNERAD.COM: the banner ad on a DOS PC. The host takes the text mode as it finds it (any
 // non-text mode becomes mode 3), reports the screen's size and the attribute under the cursor,
 // catches Ctrl-Break on INT 1Bh, and lets each frame's delay pass in a busy wait calibrated
-// against the BIOS tick; the console (console_text.cpp) writes the cells. Built with
+// against the BIOS tick; the console writes the cells into the text video buffer (dos/text_store.cpp). Built with
 // BANNERAD_DUMP it is BANDUMP.COM, the test build: it runs the number of frames given on its
 // command line without their delays and writes the screen to CELLS.BIN (the layout of
 // bannerad-capture --cells).
