@@ -29,5 +29,5 @@ void StartBannerAd(BannerAd& ad, ConsoleHost& host, const char* newUserPassword,
 
 // One marquee frame. Sets delayMs to the wait the frame asks for before the next one, which
 // the host lets pass after showing the screen. False once Ctrl-Break has ended the program
-// (the host's EndProgram has run; delayMs is 0); the rest of that frame then did nothing.
+// (the host's CloseScreen has run; delayMs is 0); the rest of that frame then did nothing.
 bool RunBannerAdFrame(BannerAd& ad, uint16_t& delayMs);

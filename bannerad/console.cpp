@@ -69,13 +69,13 @@ void ShowConsoleCursor() { ShowCursor(console.column, console.row); }
 // Runs after the write's text is on the screen, so a break shows that text before "^C": the
 // keys are dropped, the break's sign written, and the program ends.
 void BreakCheck() {
-  if (!console.host->TakeBreak()) return;
-  console.host->DiscardKeys();
+  if (!console.host->TakeBreakPress()) return;
+  console.host->DropTypedKeys();
   for (const char* p = "^C\r\n"; *p != '\0'; ++p) PutChar(static_cast<uint8_t>(*p));
   ShowConsoleCursor();
   console.ended = true;
   console.exitStatus = cli::kExitBreak;
-  console.host->EndProgram(cli::kExitBreak);
+  console.host->CloseScreen(cli::kExitBreak);
 }
 
 }  // namespace
@@ -83,14 +83,14 @@ void BreakCheck() {
 void ConsoleStart(ConsoleHost& host) {
   console = Console{};
   console.host = &host;
-  const StartScreen start = host.Start();
+  const StartScreen start = host.OpenScreen();
   console.width = Clamp(start.width, kMaxColumns);
   console.height = Clamp(start.height, kMaxRows);
   console.startAttribute = static_cast<uint8_t>(start.attribute & ~vga::kBlinkBit);
   console.currentAttribute = console.startAttribute;
   OpenCells(console.width, console.height, console.currentAttribute, console.column, console.row);
   // Breaks pressed before the program started do not count.
-  host.TakeBreak();
+  host.TakeBreakPress();
 }
 
 void ClearScreen() {

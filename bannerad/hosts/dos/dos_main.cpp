@@ -34,7 +34,7 @@ constexpr uint32_t kTenthsOfMsPerTick = 549;  // the BIOS tick, 54.9 ms
 
 class DosHost final : public ConsoleHost {
  public:
-  StartScreen Start() override {
+  StartScreen OpenScreen() override {
     uint8_t mode = dos::VideoMode();
     if (mode != dos::kMonochromeMode && mode > kLastCgaTextMode) dos::SetVideoMode(kColourTextMode);
     StartScreen screen;
@@ -51,19 +51,19 @@ class DosHost final : public ConsoleHost {
     return screen;
   }
 
-  bool TakeBreak() override {
+  bool TakeBreakPress() override {
     const bool pending = gBreakPending != 0;
     gBreakPending = 0;
     return pending;
   }
 
-  void DiscardKeys() override {
+  void DropTypedKeys() override {
     uint16_t key;
     while (dos::TakeKey(key)) {
     }
   }
 
-  void EndProgram(int status) override {
+  void CloseScreen(int status) override {
     Release();
     dos::Exit(static_cast<uint8_t>(status));
   }

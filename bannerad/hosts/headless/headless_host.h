@@ -52,14 +52,14 @@ class HeadlessHost final : public ConsoleHost {
     return true;
   }
 
-  StartScreen Start() override { return screen_; }
-  bool TakeBreak() override {
+  StartScreen OpenScreen() override { return screen_; }
+  bool TakeBreakPress() override {
     const bool pending = breakPending_;
     breakPending_ = false;
     return pending;
   }
-  void DiscardKeys() override { keysWaiting_ = 0; }
-  void EndProgram(int status) override {
+  void DropTypedKeys() override { keysWaiting_ = 0; }
+  void CloseScreen(int status) override {
     ended_ = true;
     status_ = status;
     if (show_) show_(nowMs_);

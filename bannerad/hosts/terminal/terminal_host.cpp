@@ -84,7 +84,7 @@ class TerminalHost final : public ConsoleHost {
   TerminalHost(const LinePlan& plan, CallerLine& line, uint32_t bps)
       : plan_(plan), line_(line), pacer_(bps) {}
 
-  StartScreen Start() override {
+  StartScreen OpenScreen() override {
     StartScreen screen;
     screen.width = kDefaultWidth;
     screen.height = kDefaultHeight;
@@ -120,16 +120,16 @@ class TerminalHost final : public ConsoleHost {
     return Pump(deadline, false);
   }
 
-  bool TakeBreak() override {
+  bool TakeBreakPress() override {
     ReadInput();
     const bool pending = breakPending != 0;
     breakPending = 0;
     return pending;
   }
 
-  void DiscardKeys() override { line_.DropInput(); }
+  void DropTypedKeys() override { line_.DropInput(); }
 
-  void EndProgram(int) override {
+  void CloseScreen(int) override {
     Send(true);
     Pump(NowUs(), true);
     line_.RestoreModes();
