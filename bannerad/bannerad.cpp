@@ -8,6 +8,8 @@
 #include "bannerad/board_check.h"
 #endif
 
+namespace bannerad {
+
 void StartBannerAd(BannerAd& ad, ConsoleHost& host, const char* newUserPassword,
                    const BannerBoard& board) {
 #if __STDC_HOSTED__ && !defined(NDEBUG)
@@ -25,3 +27,5 @@ bool RunBannerAdFrame(BannerAd& ad, uint16_t& delayMs) {
   delayMs = TakeDelayMs();
   return !ProgramEnded();
 }
+
+}  // namespace bannerad

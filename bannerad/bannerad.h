@@ -10,6 +10,8 @@
 #include "bannerad/content.h"
 #include "bannerad/marquee.h"
 
+namespace bannerad {
+
 class ConsoleHost;
 
 // All of the ad's state between frames. Keep it in static storage: on DOS it shares 64 KiB
@@ -31,3 +33,5 @@ void StartBannerAd(BannerAd& ad, ConsoleHost& host, const char* newUserPassword,
 // the host lets pass after showing the screen. False once Ctrl-Break has ended the program
 // (the host's CloseScreen has run; delayMs is 0); the rest of that frame then did nothing.
 bool RunBannerAdFrame(BannerAd& ad, uint16_t& delayMs);
+
+}  // namespace bannerad

@@ -1,6 +1,8 @@
 // The two forms of a board's dial-in number.
 #include "bannerad/board.h"
 
+namespace bannerad {
+
 void MarqueeNumber(const BannerBoard& board, char* out) {
   uint8_t digit = 0;
   for (uint8_t group = 0; group < 3; ++group) {
@@ -28,3 +30,5 @@ uint8_t SpellNumber(const BannerBoard& board, char* out) {
   }
   return n;
 }
+
+}  // namespace bannerad

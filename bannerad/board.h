@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace bannerad {
+
 // A text of a board: length characters from text, not NUL-terminated.
 struct BoardText {
   const char* text = "";
@@ -95,3 +97,5 @@ void MarqueeNumber(const BannerBoard& board, char* out);
 // second; zero is the single letter "o". Writes at most kMaxSpelledNumberLength characters
 // and returns how many.
 uint8_t SpellNumber(const BannerBoard& board, char* out);
+
+}  // namespace bannerad

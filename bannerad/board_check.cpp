@@ -4,6 +4,8 @@
 
 #include "bannerad/infoscreen.h"
 
+namespace bannerad {
+
 namespace {
 
 constexpr uint8_t kFirstPrintable = 0x20;
@@ -71,3 +73,4 @@ BoardCheck CheckBannerBoard(const BannerBoard& board) {
   return CheckInfoScreenLines(board);
 }
 
+}  // namespace bannerad

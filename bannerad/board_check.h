@@ -6,5 +6,9 @@
 
 #include "bannerad/board.h"
 
+namespace bannerad {
+
 // The first problem found, or kNone.
 BoardCheck CheckBannerBoard(const BannerBoard& board);
+
+}  // namespace bannerad

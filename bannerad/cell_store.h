@@ -9,6 +9,8 @@
 
 #include "bannerad/console.h"
 
+namespace bannerad {
+
 constexpr uint8_t kBytesPerCell = 2;  // character code, attribute
 constexpr uint8_t kBlank = 0x20;      // the code of an empty cell
 constexpr uint32_t kCellBytes = uint32_t{kMaxColumns} * kMaxRows * kBytesPerCell;
@@ -37,3 +39,5 @@ void FillCells(CellOffset at, CellOffset count, uint8_t code, uint8_t attribute)
 void MoveCellsDown(CellOffset to, CellOffset from, CellOffset bytes);
 // The console's cursor, 1-based, is to be seen there.
 void ShowCursor(uint8_t column, uint8_t row);
+
+}  // namespace bannerad

@@ -5,6 +5,8 @@
 #include "bannerad/host.h"
 #include "bannerad/runtime.h"
 
+namespace bannerad {
+
 namespace {
 
 uint8_t cells[kCellBytes] = {};
@@ -34,3 +36,5 @@ void MoveCellsDown(CellOffset to, CellOffset from, CellOffset bytes) {
 void ShowCursor(uint8_t, uint8_t) {}
 
 const uint8_t* ScreenCells() { return cells; }
+
+}  // namespace bannerad

@@ -8,6 +8,8 @@
 #include "bannerad/cell_store.h"
 #include "bannerad/host.h"
 
+namespace bannerad {
+
 namespace {
 
 struct Console {
@@ -152,3 +154,5 @@ uint8_t CursorRow() { return console.row; }
 uint8_t CurrentAttribute() { return console.currentAttribute; }
 uint8_t StartAttribute() { return console.startAttribute; }
 int ExitStatus() { return console.exitStatus; }
+
+}  // namespace bannerad

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+namespace bannerad {
+
 class ConsoleHost;
 
 // The largest screen the console holds, a build setting: 255 x 255 for today's hosts (the
@@ -34,7 +36,6 @@ constexpr uint8_t kLightGrey = 7;
 constexpr uint8_t kDarkGrey = 8;
 constexpr uint8_t kLightBlue = 9;
 constexpr uint8_t kWhite = 15;
-
 
 // Program start: takes the screen size and the attribute under the cursor from the host,
 // clears BreakPending and notes the host for the break check and the end. Call once per run.
@@ -63,3 +64,5 @@ uint16_t TakeDelayMs();
 // True once the break check has ended the program. On a host whose end returns (a capture,
 // a test), every operation does nothing from then on, and the caller's loop stops.
 bool ProgramEnded();
+
+}  // namespace bannerad

@@ -25,6 +25,8 @@
 
 #include <cstdint>
 
+namespace bannerad {
+
 // The text screen in force when the program starts.
 struct StartScreen {
   uint8_t width = 80;        // columns, 1..255; clamped to kMaxColumns (console.h)
@@ -59,3 +61,5 @@ uint8_t CurrentAttribute();
 uint8_t StartAttribute();
 // The status the program ended with; 0 while it runs.
 int ExitStatus();
+
+}  // namespace bannerad

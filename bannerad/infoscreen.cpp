@@ -7,6 +7,8 @@
 #include "bannerad/console.h"
 #include "bannerad/content.h"
 
+namespace bannerad {
+
 namespace {
 
 constexpr uint8_t kLineColumns = 80;
@@ -397,3 +399,5 @@ void PaintInfoScreen(const BannerBoard& board, const char* newUserPassword) {
   MoveCursor(kWindowFirstColumn + kWindowColumns, kWindowRow);
   WriteChar(']');
 }
+
+}  // namespace bannerad

@@ -7,6 +7,8 @@
 #include "dos/machine.h"
 #include "dos/text_screen.h"
 
+namespace bannerad {
+
 namespace {
 
 uint16_t segment = dos::kColourTextSegment;
@@ -38,3 +40,5 @@ void ShowCursor(uint8_t column, uint8_t row) {
   dos::Interrupt<0x10>({dos::High(0x02, 0), 0, 0,
                         dos::High(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1))});
 }
+
+}  // namespace bannerad

@@ -3,6 +3,8 @@
 #include "bannerad/render/font8x16.h"
 #include "vga/vga.h"
 
+namespace bannerad {
+
 namespace {
 
 // The line-drawing codes: the VGA repeats their eighth column into the ninth, so horizontal
@@ -34,3 +36,5 @@ void RenderTextScreen(const uint8_t* cells, int columns, int rows, bool blinkSho
     }
   }
 }
+
+}  // namespace bannerad

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace bannerad {
+
 constexpr int kTextCellWidth = 9;    // pixels across a cell; the glyph fills the first 8
 constexpr int kTextCellHeight = 16;  // pixels down a cell
 // Pixels across and down a screen of the given cells.
@@ -20,3 +22,5 @@ constexpr int TextPixelsHigh(int rows) { return rows * kTextCellHeight; }
 // when false, a cell with the blink bit shows its background only.
 void RenderTextScreen(const uint8_t* cells, int columns, int rows, bool blinkShown,
                       uint8_t* pixels);
+
+}  // namespace bannerad

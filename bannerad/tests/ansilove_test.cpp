@@ -34,6 +34,8 @@
 #include "bannerad/hosts/capture/text_pictures.h"
 #include "vga/vga.h"
 
+using namespace bannerad;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,8 @@
 #include "bannerad/content.h"
 #include "bannerad/hosts/headless/headless_host.h"
 
+using namespace bannerad;
+
 namespace {
 
 struct BadBoard {

@@ -22,6 +22,8 @@
 #include "bannerad/tests/rgb_picture.h"
 #include "vga/vga.h"
 
+using namespace bannerad;
+
 namespace {
 
 namespace fs = std::filesystem;

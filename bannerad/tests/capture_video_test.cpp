@@ -17,6 +17,8 @@
 #include "capturekit/tests/video_decode.h"
 #include "vga/vga.h"
 
+using namespace bannerad;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,8 @@
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/tests/screen.h"
 
+using namespace bannerad;
+
 namespace {
 
 struct ForegroundCase {

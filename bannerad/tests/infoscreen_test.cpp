@@ -10,6 +10,8 @@
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/tests/screen.h"
 
+using namespace bannerad;
+
 namespace {
 
 // Row 15 whatever the password: columns 1-26 white, 27 light blue, 28-43 dark grey, and the

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace bannerad;
+
 namespace {
 
 // Three columns, two rows: "Ab" in bright white on blue then a blank, and a row that fills

@@ -6,7 +6,11 @@
 #include "boardfile/banner_board_file.h"
 #include "boardfile/tests/same_banner_texts.h"
 
+namespace bannerad {
 extern const BannerBoard kBoardFileBannerBoard;
+}  // namespace bannerad
+
+using namespace bannerad;
 
 namespace {
 

@@ -30,6 +30,8 @@
 #include "bannerad/render/text_render.h"
 #include "bannerad/hosts/capture/text_pictures.h"
 
+namespace bannerad {
+
 namespace {
 
 constexpr uint32_t kMaxFrames = 1000000;
@@ -187,9 +189,8 @@ TextScreen Screen() {
   return {ScreenCells(), ScreenWidth(), ScreenHeight(), CursorColumn(), CursorRow()};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program, its arguments as main has them.
+int Main(int argc, char** argv) {
   Options o;
   ArgumentProblem problem;
   const OptionParser::Result result = ParseArguments(argc, argv, o, problem);
@@ -299,3 +300,9 @@ int main(int argc, char** argv) {
   if (!outputs.Commit()) return ReportProblem(kProgram, outputs.Failure());
   return ExitStatus();
 }
+
+}  // namespace
+
+}  // namespace bannerad
+
+int main(int argc, char** argv) { return bannerad::Main(argc, argv); }

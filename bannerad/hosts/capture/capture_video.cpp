@@ -4,6 +4,8 @@
 #include "bannerad/render/text_render.h"
 #include "vga/vga.h"
 
+namespace bannerad {
+
 namespace {
 
 // A frame every second refresh of the text mode: kFrames in kPerSeconds seconds.
@@ -50,3 +52,5 @@ bool BannerVideo::Show(uint64_t nowMs, const uint8_t* cells) {
 bool BannerVideo::Finish(uint64_t endMs) {
   return SendUntil(endMs, true) && (shownSent_ || SendFrame()) && writer_.Finish();
 }
+
+}  // namespace bannerad

@@ -6,6 +6,8 @@
 #include "bannerad/ansi/ansi_writer.h"
 #include "vga/vga.h"
 
+namespace bannerad {
+
 namespace {
 
 // A record field: text cut or padded with pad to width bytes.
@@ -141,3 +143,5 @@ void AppendJsonString(std::string_view text, std::string& out) {
   }
   out += '"';
 }
+
+}  // namespace bannerad

@@ -8,6 +8,8 @@
 #include "bannerad/render/text_render.h"
 #include "vga/vga.h"
 
+namespace bannerad {
+
 namespace {
 
 // The longest a GIF frame can show, in hundredths (its delay field is 16 bits).
@@ -136,3 +138,5 @@ bool TextGif::Finish() {
   }
   return animation_.Finish();
 }
+
+}  // namespace bannerad

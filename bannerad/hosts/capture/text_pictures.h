@@ -19,6 +19,8 @@
 #include "capturekit/tick_clock.h"
 #include "vga/vga.h"
 
+namespace bannerad {
+
 // The VGA's clock in its 720 x 400 text mode: the 28.322 MHz dot clock, 900 dots a line and
 // 449 lines a refresh (vga.h's refresh, to the whole refresh a kilosecond); the blink changes
 // phase every vga::kBlinkRefreshes.
@@ -101,3 +103,5 @@ class TextGif {
   GifAnimation animation_;
   bool begun_ = false;
 };
+
+}  // namespace bannerad

@@ -24,6 +24,8 @@ asm(".text\n"
     "movb $1, %cs:gBreakPending\n\t"
     "iretw\n");
 
+namespace bannerad {
+
 namespace {
 
 constexpr uint8_t kBreakVector = 0x1B;
@@ -100,9 +102,8 @@ BannerAd gAd;
 constexpr uint16_t kDefaultFrames = 60;
 #endif
 
-}  // namespace
-
-int main() {
+// The program.
+int Main() {
   DosHost host;
   StartBannerAd(gAd, host, nullptr, CompiledBoard());
   uint16_t delayMs = 0;
@@ -117,3 +118,9 @@ int main() {
   return 0;
 #endif
 }
+
+}  // namespace
+
+}  // namespace bannerad
+
+int main() { return bannerad::Main(); }

@@ -12,6 +12,8 @@
 #include "bannerad/bannerad.h"
 #include "bannerad/host.h"
 
+namespace bannerad {
+
 class HeadlessHost final : public ConsoleHost {
  public:
   // breakAfter: Ctrl-Break is pressed during that delay, counting from 1; 0 never.
@@ -95,3 +97,5 @@ class HeadlessHost final : public ConsoleHost {
   bool ended_ = false;
   int status_ = 0;
 };
+
+}  // namespace bannerad

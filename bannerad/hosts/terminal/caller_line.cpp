@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace bannerad {
+
 namespace {
 
 constexpr uint8_t kCtrlC = 0x03;
@@ -212,3 +214,5 @@ CallerLine::Written CallerLine::WriteSome(size_t limit, size_t& written) {
   sent_ += written;
   return Written::kSome;
 }
+
+}  // namespace bannerad

@@ -27,6 +27,8 @@
 struct telnet_t;
 union telnet_event_t;
 
+namespace bannerad {
+
 enum class LineKind : uint8_t { kTerminal, kStdio, kSerial, kTelnet };
 
 class CallerLine {
@@ -82,3 +84,5 @@ class CallerLine {
   std::string pending_;
   size_t sent_ = 0;
 };
+
+}  // namespace bannerad

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <vector>
 
+namespace bannerad {
+
 namespace {
 
 // Longer than any drop file: a file this big is not one, and is not read whole into memory.
@@ -339,3 +341,5 @@ std::optional<DropFile> ReadDropFile(const std::string& path, ArgumentProblem& p
   }
   return ParseDropFile(*kind, text, problem.message);
 }
+
+}  // namespace bannerad

@@ -19,6 +19,8 @@
 
 #include "cli/arguments.h"
 
+namespace bannerad {
+
 enum class DropFileKind : uint8_t { kDoor32Sys, kDoorSys, kDorinfoDef, kChainTxt };
 
 // How the board hands the door its caller.
@@ -53,3 +55,5 @@ std::optional<DropFile> ParseDropFile(DropFileKind kind, std::string_view text,
 // DORINFO1.DEF and CHAIN.TXT found in it in any letter case. On a fault: nullopt, with
 // problem naming the file and what is wrong with it, for ReportProblem.
 std::optional<DropFile> ReadDropFile(const std::string& path, ArgumentProblem& problem);
+
+}  // namespace bannerad

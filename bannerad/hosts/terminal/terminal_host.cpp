@@ -43,6 +43,8 @@
 #include "bannerad/hosts/terminal/line_plan.h"
 #include "bannerad/infoscreen.h"
 
+namespace bannerad {
+
 namespace {
 
 constexpr int kDefaultWidth = 80;
@@ -352,9 +354,8 @@ constexpr const char* kUsage =
     "\n"
     "Environment:\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program, its arguments as main has them.
+int Main(int argc, char** argv) {
   std::string boardPath;
   std::string dropPath;
   uint32_t minutes = 0;
@@ -412,3 +413,9 @@ int main(int argc, char** argv) {
     if (!host.Present(delayMs)) return host.EndTimeUp();
   return ExitStatus();
 }
+
+}  // namespace
+
+}  // namespace bannerad
+
+int main(int argc, char** argv) { return bannerad::Main(argc, argv); }

@@ -22,6 +22,8 @@
 #include "bannerad/render/text_render.h"
 #include "vga/vga.h"
 
+namespace bannerad {
+
 namespace {
 
 constexpr uint32_t kMaxFrames = 1000000;  // as bannerad-capture takes them
@@ -41,6 +43,7 @@ uint8_t gCellsFile[kCellsFileBytes];
 
 }  // namespace
 
+// The page's calls, with their names as C has them.
 extern "C" {
 
 // Starts the live ad on an 80 x 25 screen, the new-user password masked.
@@ -103,3 +106,5 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* bannerad_present(bool blinkShown) {
 }
 
 }  // extern "C"
+
+}  // namespace bannerad
