@@ -36,7 +36,9 @@ CellOffset CellAt(uint8_t c, uint8_t r) {
                                  kBytesPerCell);
 }
 
-void BlankRow(uint8_t r) { FillCells(CellAt(1, r), console.width, kBlank, console.currentAttribute); }
+void BlankRow(uint8_t r) {
+  FillCells(CellAt(1, r), console.width, kBlank, console.currentAttribute);
+}
 
 void LineFeed() {
   if (console.row < console.height) {
@@ -135,8 +137,8 @@ void NewLine() { WriteText("\r\n", 2); }
 // Delays noted since the last frame, summed up to 65535 ms.
 void DelayMs(uint16_t n) {
   if (console.ended) return;
-  console.delayMs = n > 0xFFFF - console.delayMs ? uint16_t{0xFFFF}
-                                                 : static_cast<uint16_t>(console.delayMs + n);
+  console.delayMs =
+      n > 0xFFFF - console.delayMs ? uint16_t{0xFFFF} : static_cast<uint16_t>(console.delayMs + n);
 }
 
 uint16_t TakeDelayMs() {

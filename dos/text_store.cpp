@@ -29,7 +29,8 @@ void PutCell(CellOffset at, uint8_t code, uint8_t attribute) {
 }
 
 void FillCells(CellOffset at, CellOffset count, uint8_t code, uint8_t attribute) {
-  for (; count > 0; --count, at = static_cast<CellOffset>(at + kBytesPerCell)) PutCell(at, code, attribute);
+  for (; count > 0; --count, at = static_cast<CellOffset>(at + kBytesPerCell))
+    PutCell(at, code, attribute);
 }
 
 void MoveCellsDown(CellOffset to, CellOffset from, CellOffset bytes) {
@@ -37,8 +38,9 @@ void MoveCellsDown(CellOffset to, CellOffset from, CellOffset bytes) {
 }
 
 void ShowCursor(uint8_t column, uint8_t row) {
-  dos::Interrupt<0x10>({dos::High(0x02, 0), 0, 0,
-                        dos::High(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1))});
+  dos::Interrupt<0x10>(
+      {dos::High(0x02, 0), 0, 0,
+       dos::High(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1))});
 }
 
 }  // namespace bannerad
