@@ -3,14 +3,21 @@
 #include "bannerad/console.h"
 #include "bannerad/host.h"
 #include "bannerad/infoscreen.h"
+// The board is the host's to check; a hosted build with assertions holds it to that.
+#if __STDC_HOSTED__ && !defined(NDEBUG)
+#include "bannerad/board_check.h"
+#endif
+
+namespace bannerad {
 
 void StartBannerAd(BannerAd& ad, ConsoleHost& host, const char* newUserPassword,
                    const BannerBoard& board) {
-  const BannerBoard& shown =
-      CheckBannerBoard(board).problem == BoardProblem::kNone ? board : content::kBuiltInBoard;
+#if __STDC_HOSTED__ && !defined(NDEBUG)
+  if (CheckBannerBoard(board).problem != BoardProblem::kNone) __builtin_trap();
+#endif
   ConsoleStart(host);
-  PaintInfoScreen(shown, newUserPassword);
-  StartMarquee(ad.marquee, shown);
+  PaintInfoScreen(board, newUserPassword);
+  StartMarquee(ad.marquee, board);
 }
 
 bool RunBannerAdFrame(BannerAd& ad, uint16_t& delayMs) {
@@ -20,3 +27,5 @@ bool RunBannerAdFrame(BannerAd& ad, uint16_t& delayMs) {
   delayMs = TakeDelayMs();
   return !ProgramEnded();
 }
+
+}  // namespace bannerad

@@ -10,6 +10,8 @@
 #include "bannerad/content.h"
 #include "bannerad/marquee.h"
 
+namespace bannerad {
+
 class ConsoleHost;
 
 // All of the ad's state between frames. Keep it in static storage: on DOS it shares 64 KiB
@@ -21,12 +23,15 @@ struct BannerAd {
 // From a fresh machine to just before the first marquee frame. newUserPassword is the
 // operator's setting for row 15, which the host reads at start-up: 7 capital letters, or
 // null for the mask (an invalid text shows the mask too). board holds the texts both screens
-// show; one that fails CheckBannerBoard is not shown, the built-in board is. Both are read
-// only during the call.
+// show; it must pass CheckBannerBoard (board_check.h), which the host runs before the start
+// and reports in the board tool's words (a hosted build with assertions stops on one that
+// fails). Both are read only during the call.
 void StartBannerAd(BannerAd& ad, ConsoleHost& host, const char* newUserPassword,
                    const BannerBoard& board = content::kBuiltInBoard);
 
 // One marquee frame. Sets delayMs to the wait the frame asks for before the next one, which
 // the host lets pass after showing the screen. False once Ctrl-Break has ended the program
-// (the host's EndProgram has run; delayMs is 0); the rest of that frame then did nothing.
+// (the host's CloseScreen has run; delayMs is 0); the rest of that frame then did nothing.
 bool RunBannerAdFrame(BannerAd& ad, uint16_t& delayMs);
+
+}  // namespace bannerad

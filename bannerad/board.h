@@ -2,10 +2,13 @@
 // speeds, files, what it supports, groups, networks and rules), as one plain value handed to the ad
 // at start. The built-in board (content.h) is the default; a board file's parser can fill one
 // straight from its buffer, since every text is a pointer and a length and nothing is copied or
-// allocated. CheckBannerBoard is the one place that says whether a board's texts fit the screens.
+// allocated. CheckBannerBoard (board_check.h) is the one place that says whether a board's texts
+// fit the screens.
 #pragma once
 
 #include <cstdint>
+
+namespace bannerad {
 
 // A text of a board: length characters from text, not NUL-terminated.
 struct BoardText {
@@ -87,8 +90,6 @@ struct BoardCheck {
   uint8_t row = 0;
 };
 
-BoardCheck CheckBannerBoard(const BannerBoard& board);
-
 // The number for the marquee: groups joined by ".", every zero as the letter O. Writes
 // kMarqueeNumberLength characters. The board's number must pass CheckBannerBoard.
 void MarqueeNumber(const BannerBoard& board, char* out);
@@ -96,3 +97,5 @@ void MarqueeNumber(const BannerBoard& board, char* out);
 // second; zero is the single letter "o". Writes at most kMaxSpelledNumberLength characters
 // and returns how many.
 uint8_t SpellNumber(const BannerBoard& board, char* out);
+
+}  // namespace bannerad

@@ -2,21 +2,24 @@
 // A text screen of W x H character cells with colours, a cursor, a current attribute that
 // every write uses, a millisecond delay, and Ctrl-Break as the one way to end the program.
 //
-// The information screen and the marquee call only these functions. One implementation is
-// linked in: today's hosts share the in-memory one (console_memory.cpp), which asks a
-// ConsoleHost (host.h) for what only a machine can give; a DOS build links one that writes
-// straight into the text video buffer. Nothing here can fail.
+// The information screen and the marquee call only these functions. There is one
+// implementation (console.cpp), which asks a ConsoleHost (host.h) for what only a machine can
+// give, over a cell store chosen at link time (cell_store.h): today's hosts keep the cells in
+// memory, a DOS build writes them straight into the text video buffer. Nothing here can fail.
 #pragma once
 
 #include "cli/exit_status.h"
+#include "vga/vga.h"
 
 #include <cstdint>
 
+namespace bannerad {
+
 class ConsoleHost;
 
-// The largest screen the in-memory console holds, a build setting: 255 x 255 for today's
-// hosts (the cursor is 8-bit), 80 x 50 for a DOS build, where the cells share 64 KiB with
-// everything else. A larger screen found at start is clamped to it.
+// The largest screen the console holds, a build setting: 255 x 255 for today's hosts (the
+// cursor is 8-bit), 80 x 50 for a DOS build, where the cells share 64 KiB with everything
+// else. A larger screen found at start is clamped to it.
 #ifndef BANNERAD_MAX_COLUMNS
 #define BANNERAD_MAX_COLUMNS 255
 #endif
@@ -27,18 +30,12 @@ constexpr uint8_t kMaxColumns = BANNERAD_MAX_COLUMNS;
 constexpr uint8_t kMaxRows = BANNERAD_MAX_ROWS;
 static_assert(kMaxColumns >= 80 && kMaxRows >= 25, "the ad needs an 80 x 25 screen");
 
-// The standard 16 text colours, by attribute number.
+// The standard 16 text colours, by attribute number (the attribute byte: vga.h).
 constexpr uint8_t kBlack = 0;
 constexpr uint8_t kLightGrey = 7;
 constexpr uint8_t kDarkGrey = 8;
 constexpr uint8_t kLightBlue = 9;
 constexpr uint8_t kWhite = 15;
-
-// Attribute byte: bits 0-3 foreground, 4-6 background, 7 blink.
-constexpr uint8_t kForegroundMask = 0x0F;
-constexpr uint8_t kBackgroundMask = 0x70;
-constexpr uint8_t kBlinkBit = 0x80;
-
 
 // Program start: takes the screen size and the attribute under the cursor from the host,
 // clears BreakPending and notes the host for the break check and the end. Call once per run.
@@ -57,7 +54,7 @@ void WriteChar(char c);
 // Carriage return and line feed, then the break check.
 void NewLine();
 // The wait of n milliseconds between two marquee frames. It reads no key and does not look
-// for a break. The in-memory console only notes it: the host shows the screen and waits when
+// for a break. The console only notes it: the host shows the screen and waits when
 // the frame has returned (TakeDelayMs), so that a host with a clock of its own can wait its
 // own way.
 void DelayMs(uint16_t n);
@@ -67,3 +64,5 @@ uint16_t TakeDelayMs();
 // True once the break check has ended the program. On a host whose end returns (a capture,
 // a test), every operation does nothing from then on, and the caller's loop stops.
 bool ProgramEnded();
+
+}  // namespace bannerad

@@ -8,6 +8,8 @@
 
 #include "bannerad/board.h"
 
+namespace bannerad {
+
 namespace content {
 
 constexpr const char* kBoardName = "Gloamwardhollow";
@@ -43,3 +45,5 @@ constexpr const char* kAnsGroup = "Gloamwardhollow BBS";
 constexpr const char* kAnsDate = "19950301";
 
 }  // namespace content
+
+}  // namespace bannerad

@@ -1,14 +1,14 @@
-// The host interface of the banner ad: the few things the in-memory console cannot do itself,
-// and the loop that drives the ad, which belongs to the host. A host (a terminal, the headless
-// capture, later a DOS .COM or a browser page) implements ConsoleHost, starts the ad with
-// StartBannerAd (bannerad.h) and then runs its frames. To show the screen, it reads the cells
-// through the functions at the end of this file; it never writes them and holds no drawing
-// logic of the ad.
+// The host interface of the banner ad: the few things the console cannot do itself, and the
+// loop that drives the ad, which belongs to the host. A host (a terminal, the headless capture,
+// a DOS .COM, a browser page) implements ConsoleHost, checks its board (CheckBannerBoard),
+// starts the ad with StartBannerAd (bannerad.h) and then runs its frames. To show the screen,
+// it reads the cells through the functions at the end of this file; it never writes them and
+// holds no drawing logic of the ad.
 //
-// What a host implements: report the screen found at start (Start); set a flag from the key
-// or signal that stands for Ctrl-Break and hand it out in TakeBreak; drop typed keys in
-// DiscardKeys; show the final screen and restore whatever Start changed in EndProgram. The
-// console calls these at most once per write operation, never per cell.
+// What a host implements: open the screen and report it as found (OpenScreen); set a flag
+// from the key or signal that stands for Ctrl-Break and hand it out in TakeBreakPress; drop
+// typed keys in DropTypedKeys; show the final screen and put back whatever OpenScreen changed
+// in CloseScreen. The console calls these at most once per write operation, never per cell.
 //
 // How a host drives the ad: RunBannerAdFrame runs one marquee frame and hands back the delay
 // the frame asks for before the next one. After each frame the host brings its display up to
@@ -19,10 +19,13 @@
 //   when its delay is over, and from its clock's callback runs the next frame once that time
 //   has come; until then the callback does nothing.
 // Either way a Ctrl-Break that comes during the wait is acted on by the next frame's first
-// write: that run shows, "^C" follows, EndProgram is called and RunBannerAdFrame returns false.
+// write: that run shows, "^C" follows, CloseScreen is called and RunBannerAdFrame returns
+// false.
 #pragma once
 
 #include <cstdint>
+
+namespace bannerad {
 
 // The text screen in force when the program starts.
 struct StartScreen {
@@ -33,14 +36,15 @@ struct StartScreen {
 
 class ConsoleHost {
  public:
-  virtual StartScreen Start() = 0;
+  // The program starts: the screen as found, and whatever the host takes over for the run.
+  virtual StartScreen OpenScreen() = 0;
   // Whether Ctrl-Break was pressed since the last call; the call clears it.
-  virtual bool TakeBreak() = 0;
+  virtual bool TakeBreakPress() = 0;
   // Drops every key typed and not yet read.
-  virtual void DiscardKeys() = 0;
-  // The program ends with this status: show the final screen and put back what Start
+  virtual void DropTypedKeys() = 0;
+  // The program ends with this status: show the final screen and put back what OpenScreen
   // changed. A host may end the process here; if it returns, the console does nothing more.
-  virtual void EndProgram(int status) = 0;
+  virtual void CloseScreen(int status) = 0;
 
  protected:
   ~ConsoleHost() = default;
@@ -57,3 +61,5 @@ uint8_t CurrentAttribute();
 uint8_t StartAttribute();
 // The status the program ended with; 0 while it runs.
 int ExitStatus();
+
+}  // namespace bannerad

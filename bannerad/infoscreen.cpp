@@ -1,152 +1,18 @@
-// Each line is a list of pieces, fixed texts and the board's, placed about the line's built-in
-// centre. Its colours come from FadeStyle: bright at both ends of the visible text, dark grey
-// between, separators and bracketed tags picked out. Rows 10 and 15 override a piece's colour,
-// and row 17 has a rule of its own.
+// Each line (infoscreen_lines.h) is laid out about its built-in centre, coloured, and written
+// in runs of one colour. Its colours come from FadeStyle: bright at both ends of the visible
+// text, dark grey between, separators and bracketed tags picked out. Rows 10 and 15 override a
+// piece's colour, and row 17 has a rule of its own.
 #include "bannerad/infoscreen.h"
 
 #include "bannerad/console.h"
 #include "bannerad/content.h"
+#include "bannerad/infoscreen_lines.h"
+
+namespace bannerad {
 
 namespace {
 
-constexpr uint8_t kLineColumns = 80;
-// A write into column 80 would wrap the cursor to the next row before the line's NewLine.
-constexpr uint8_t kLastLineColumn = kLineColumns - 1;
-constexpr char kSeparator = '\xFE';  // the small filled square of code page 437
-constexpr const char* kSep = "\xFE";
-constexpr uint8_t kAutoColour = 0xFF;  // the piece takes FadeStyle's colours
-constexpr uint8_t kMaxPieces = 12;
-
-// Where a piece's text comes from.
-enum class Source : uint8_t {
-  kEnd,  // no more pieces on the line
-  kFixed,
-  kName,
-  kSoftware,
-  kSpeeds,
-  kFiles,
-  kSupport,
-  kGroupName,
-  kGroupTag,
-  kGroupRole,
-  kFirstNetworkName,
-  kNetworkName,
-  kRuleLine,
-  kPassword,
-  kSpelledNumber,
-};
-
-struct Piece {
-  Source source = Source::kEnd;
-  uint8_t index = 0;           // which group or rule line
-  const char* text = nullptr;  // of a fixed piece
-  uint8_t colour = kAutoColour;
-};
-
-constexpr Piece Fixed(const char* text) { return {Source::kFixed, 0, text, kAutoColour}; }
-constexpr Piece From(Source source, uint8_t index = 0, uint8_t colour = kAutoColour) {
-  return {source, index, nullptr, colour};
-}
-constexpr Piece Group(uint8_t group, uint8_t colour = kAutoColour) {
-  return From(Source::kGroupName, group, colour);
-}
-constexpr Piece Tag(uint8_t group) { return From(Source::kGroupTag, group); }
-constexpr Piece Role(uint8_t group) { return From(Source::kGroupRole, group); }
-constexpr Piece Support(uint8_t item) { return From(Source::kSupport, item); }
-// A separator with its blanks, between two items of a line.
-constexpr const char* kSpacedSep = " \xFE ";
-
-enum class Rule : uint8_t { kFade, kSpelledNumber };
-
-struct Line {
-  uint8_t row;
-  uint8_t firstColumn;  // first and last visible columns with the built-in board
-  uint8_t lastColumn;
-  Rule rule;
-  bool trailingBlank;
-  uint8_t trailingColour;  // for the trailing blank; kAutoColour is FadeStyle's white
-  Piece pieces[kMaxPieces];
-};
-
-const Line kLines[] = {
-    {3, 30, 44, Rule::kFade, true, kAutoColour, {From(Source::kName)}},
-    {4,
-     16,
-     58,
-     Rule::kFade,
-     false,
-     kAutoColour,
-     {From(Source::kSoftware), Fixed(kSpacedSep), From(Source::kSpeeds), Fixed(kSpacedSep),
-      From(Source::kFiles)}},
-    {5,
-     10,
-     64,
-     Rule::kFade,
-     false,
-     kAutoColour,
-     {Support(0), Fixed(kSpacedSep), Support(1), Fixed(kSpacedSep), Support(2)}},
-    {7,
-     26,
-     48,
-     Rule::kFade,
-     false,
-     kAutoColour,
-     {Group(0), Fixed("["), Tag(0), Fixed("] "), Role(0)}},
-    {8,
-     25,
-     49,
-     Rule::kFade,
-     false,
-     kAutoColour,
-     {Group(1), Fixed(" ["), Tag(1), Fixed("] "), Role(1)}},
-    {9,
-     23,
-     52,
-     Rule::kFade,
-     true,
-     kAutoColour,
-     {Group(2), Fixed(" ["), Tag(2), Fixed("] "), Role(2)}},
-    {10,
-     20,
-     53,
-     Rule::kFade,
-     false,
-     kAutoColour,
-     {Group(3), Fixed(" "), Role(3), Fixed(kSpacedSep), Group(4, kLightBlue), Fixed(" "), Role(4)}},
-    {11,
-     18,
-     56,
-     Rule::kFade,
-     true,
-     kAutoColour,
-     {Group(5), Fixed(" ["), Tag(5), Fixed("] "), Role(5)}},
-    {12,
-     12,
-     62,
-     Rule::kFade,
-     false,
-     kAutoColour,
-     {Group(6), Fixed(" ["), Tag(6), Fixed("] "), Role(6), Fixed(kSpacedSep),
-      From(Source::kFirstNetworkName), Fixed(" Net"), Fixed(kSpacedSep), From(Source::kNetworkName),
-      Fixed(" Net")}},
-    {13, 17, 58, Rule::kFade, true, kAutoColour, {From(Source::kRuleLine, 0)}},
-    {14, 19, 56, Rule::kFade, false, kAutoColour, {From(Source::kRuleLine, 1)}},
-    // The password ends the line in light blue: this line has no white end.
-    {15,
-     26,
-     50,
-     Rule::kFade,
-     true,
-     kLightBlue,
-     {Fixed("New User Password "), From(Source::kPassword, 0, kLightBlue)}},
-    {17,
-     12,
-     63,
-     Rule::kSpelledNumber,
-     false,
-     kAutoColour,
-     {Fixed(kSep), Fixed(" "), From(Source::kSpelledNumber), Fixed(" "), Fixed(kSep)}},
-};
+using namespace infoscreen_lines;
 
 // What the pieces of one painting stand for.
 struct Texts {
@@ -397,3 +263,5 @@ void PaintInfoScreen(const BannerBoard& board, const char* newUserPassword) {
   MoveCursor(kWindowFirstColumn + kWindowColumns, kWindowRow);
   WriteChar(']');
 }
+
+}  // namespace bannerad

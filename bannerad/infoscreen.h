@@ -13,6 +13,8 @@
 #include "bannerad/board.h"
 #include "bannerad/content.h"
 
+namespace bannerad {
+
 // The marquee's window on row 18, between the brackets this screen paints.
 constexpr uint8_t kWindowRow = 18;
 constexpr uint8_t kWindowFirstColumn = 25;
@@ -38,3 +40,5 @@ BoardCheck CheckInfoScreenLines(const BannerBoard& board);
 // board must pass CheckBannerBoard. Row 15 shows newUserPassword when IsShowablePassword holds
 // for it and the mask otherwise (null included); both are read only during the call.
 void PaintInfoScreen(const BannerBoard& board, const char* newUserPassword);
+
+}  // namespace bannerad

@@ -5,6 +5,8 @@
 #include "bannerad/console.h"
 #include "bannerad/infoscreen.h"
 
+namespace bannerad {
+
 namespace {
 
 void Put(MarqueeState& state, const char* text, uint8_t length, uint8_t colour) {
@@ -54,3 +56,5 @@ void RunMarqueeFrame(MarqueeState& state) {
   DelayMs(kMarqueeStepMs);
   state.frame = static_cast<uint8_t>((state.frame + 1) % state.ringLength);
 }
+
+}  // namespace bannerad

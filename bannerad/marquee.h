@@ -7,6 +7,8 @@
 
 #include "bannerad/board.h"
 
+namespace bannerad {
+
 constexpr uint16_t kMarqueeStepMs = 200;
 
 // One character of the circular text and its colour.
@@ -31,3 +33,5 @@ void StartMarquee(MarqueeState& state, const BannerBoard& board);
 
 // One pass of the loop: the frame's runs into the window, the 200 ms delay, the next k.
 void RunMarqueeFrame(MarqueeState& state);
+
+}  // namespace bannerad

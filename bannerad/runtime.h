@@ -5,5 +5,9 @@
 
 #include <cstddef>
 
+namespace bannerad {
+
 // Copies count bytes from `from` to `to`; the two ranges may overlap.
 void MoveBytes(void* to, const void* from, size_t count);
+
+}  // namespace bannerad

@@ -3,4 +3,8 @@
 
 #include "bannerad/runtime.h"
 
+namespace bannerad {
+
 void MoveBytes(void* to, const void* from, size_t count) { std::memmove(to, from, count); }
+
+}  // namespace bannerad

@@ -7,10 +7,13 @@
 set(BOARD_TOOL "" CACHE FILEPATH "a board tool built for this machine, for cross builds")
 
 function(add_board_sources target board_file tunnel_source banner_source)
+  # The sources are written again whenever the tool changes, as well as the file.
   if(TARGET board)
     set(tool $<TARGET_FILE:board>)
+    set(tool_dependency board)
   elseif(BOARD_TOOL)
     set(tool ${BOARD_TOOL})
+    set(tool_dependency ${BOARD_TOOL})
   else()
     message(FATAL_ERROR "add_board_sources: no board tool; set BOARD_TOOL to one built natively")
   endif()
@@ -18,7 +21,7 @@ function(add_board_sources target board_file tunnel_source banner_source)
   add_custom_command(
     OUTPUT ${tunnel_source} ${banner_source}
     COMMAND ${tool} source ${board_file} --tunnelad ${tunnel_source} --bannerad ${banner_source}
-    DEPENDS ${board_file} $<$<TARGET_EXISTS:board>:board>
+    DEPENDS ${board_file} ${tool_dependency}
     COMMENT "Board sources from ${board_file}"
     VERBATIM)
   add_custom_target(${target} DEPENDS ${tunnel_source} ${banner_source})

@@ -5,7 +5,21 @@
 #include <cstring>
 #include <vector>
 
+#include "bannerad/board_check.h"
 #include "bannerad/content.h"
+
+using bannerad::BannerBoard;
+using bannerad::BoardCheck;
+using bannerad::BoardField;
+using bannerad::BoardProblem;
+using bannerad::BoardText;
+using bannerad::CheckBannerBoard;
+using bannerad::kDialInDigitCount;
+using bannerad::kGroupCount;
+using bannerad::kMaxBoardNameLength;
+using bannerad::kRuleLineCount;
+using bannerad::kSupportCount;
+namespace content = bannerad::content;
 
 namespace {
 

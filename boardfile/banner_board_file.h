@@ -18,7 +18,7 @@ class LoadedBannerBoard {
   LoadedBannerBoard& operator=(const LoadedBannerBoard&) = delete;
 
   // Passes CheckBannerBoard.
-  const BannerBoard& Board() const { return board_; }
+  const bannerad::BannerBoard& Board() const { return board_; }
   // The signature of the ANSI art, in code page 437; empty where the file gives none.
   const std::string& AnsAuthor() const { return ansAuthor_; }
   const std::string& AnsGroup() const { return ansGroup_; }
@@ -29,7 +29,7 @@ class LoadedBannerBoard {
   static constexpr size_t kTextCount = 33;
   std::string texts_[kTextCount];
   std::string ansAuthor_, ansGroup_;
-  BannerBoard board_{};
+  bannerad::BannerBoard board_{};
 };
 
 // The banner board of the file at path; throws BoardFileError at its first fault.
@@ -37,7 +37,7 @@ std::unique_ptr<const LoadedBannerBoard> LoadBannerBoard(const std::string& path
 
 // What a host shows and signs: the board and the ANSI art's author and group.
 struct ChosenBannerBoard {
-  const BannerBoard* board;
+  const bannerad::BannerBoard* board;
   std::string_view ansAuthor;
   std::string_view ansGroup;
 };

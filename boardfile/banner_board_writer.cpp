@@ -5,6 +5,14 @@
 #include "boardfile/board_sources.h"
 #include "bannerad/content.h"
 
+using bannerad::BannerBoard;
+using bannerad::BoardText;
+using bannerad::kDigitGroups;
+using bannerad::kGroupCount;
+using bannerad::kRuleLineCount;
+using bannerad::kSupportCount;
+namespace content = bannerad::content;
+
 namespace {
 
 std::string_view View(const BoardText& text) { return {text.text, text.length}; }
@@ -99,6 +107,7 @@ std::string boardfile::BannerBoardSource(const boardfile::BoardFile& file) {
          "file,\n"
          "// not this.\n"
          "#include \"bannerad/board.h\"\n\n"
+         "namespace bannerad {\n\n"
          "extern const BannerBoard kBoardFileBannerBoard;\n"
          "const BannerBoard kBoardFileBannerBoard = {\n"
          "    .name = " +
@@ -111,5 +120,7 @@ std::string boardfile::BannerBoardSource(const boardfile::BoardFile& file) {
          "    .groupRoles = " + list(b.groupRoles, kGroupCount) +
          "    .firstNetworkName = " + Literal(b.firstNetworkName) +
          ",\n    .networkName = " + Literal(b.networkName) +
-         ",\n    .ruleLines = " + list(b.ruleLines, kRuleLineCount) + "};\n";
+         ",\n    .ruleLines = " + list(b.ruleLines, kRuleLineCount) +
+         "};\n\n"
+         "}  // namespace bannerad\n";
 }

@@ -4,6 +4,8 @@
 
 #include "cp437/cp437.h"
 
+namespace bannerad {
+
 namespace {
 
 constexpr int kMaxShift = 4;  // widest sideways move tried with delete/insert character
@@ -282,3 +284,5 @@ void AnsiWriter::Finish(std::string& out) {
   out += "\x1b[0m";
   state_.pen = Pen{};
 }
+
+}  // namespace bannerad

@@ -21,6 +21,8 @@
 
 #include "bannerad/ansi/screen_writer.h"
 
+namespace bannerad {
+
 enum class Charset : uint8_t { kUtf8, kCp437 };
 
 class AnsiWriter final : public ScreenWriter {
@@ -83,3 +85,5 @@ class AnsiWriter final : public ScreenWriter {
   State state_;
   std::vector<Shown> shown_;
 };
+
+}  // namespace bannerad

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace bannerad {
+
 PlainWriter::PlainWriter(int width, int height) : width_(width), height_(height) {}
 
 char PlainWriter::PlainCharacter(uint8_t code) {
@@ -92,3 +94,5 @@ void PlainWriter::Update(const uint8_t* cells, int, int row, std::string& out) {
     RewriteRow(RowText(cells, row_), out);
   }
 }
+
+}  // namespace bannerad

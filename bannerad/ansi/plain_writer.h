@@ -16,6 +16,8 @@
 
 #include "bannerad/ansi/screen_writer.h"
 
+namespace bannerad {
+
 class PlainWriter final : public ScreenWriter {
  public:
   PlainWriter(int width, int height);
@@ -38,3 +40,5 @@ class PlainWriter final : public ScreenWriter {
   int column_ = 1;     // and its column there
   std::string shown_;  // what that row shows, from column 1
 };
+
+}  // namespace bannerad

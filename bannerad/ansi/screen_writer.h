@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace bannerad {
+
 class ScreenWriter {
  public:
   virtual ~ScreenWriter() = default;
@@ -15,3 +17,5 @@ class ScreenWriter {
   // Appends what puts the far side's colours back to its defaults.
   virtual void Finish(std::string& out) = 0;
 };
+
+}  // namespace bannerad

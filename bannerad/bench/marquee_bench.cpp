@@ -3,6 +3,8 @@
 
 #include "bannerad/tests/step_bytes.h"
 
+using namespace bannerad;
+
 namespace {
 
 void BM_MarqueeCycle(benchmark::State& state) {

@@ -6,9 +6,13 @@
 #include "bannerad/board.h"
 #include "bannerad/content.h"
 
+namespace bannerad {
+
 #ifdef ADS_COMPILED_BOARD
 extern const BannerBoard kBoardFileBannerBoard;
 inline const BannerBoard& CompiledBoard() { return kBoardFileBannerBoard; }
 #else
 inline const BannerBoard& CompiledBoard() { return content::kBuiltInBoard; }
 #endif
+
+}  // namespace bannerad

@@ -4,9 +4,13 @@
 // password, and a bad one may hold bytes that a terminal or a log would act on.
 #pragma once
 
+namespace bannerad {
+
 constexpr const char* kPasswordVariable = "BANNERAD_PASSWORD";
 constexpr const char* kPasswordRule = "not 7 capital letters A-Z";
 // The variable's entry in both programs' --help.
 constexpr const char* kPasswordHelp =
     "  BANNERAD_PASSWORD  the board's new-user password shown on row 15: exactly 7\n"
     "                     capital letters A-Z; unset, the row shows \"*******\"\n";
+
+}  // namespace bannerad

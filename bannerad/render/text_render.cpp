@@ -1,16 +1,9 @@
 #include "bannerad/render/text_render.h"
 
-#include "bannerad/console.h"
 #include "bannerad/render/font8x16.h"
+#include "vga/vga.h"
 
-// The DAC values the VGA BIOS loads for the text colours; colour 6 is brown, not dark yellow,
-// because its green is halved.
-const uint8_t kTextColours[kTextColourCount][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
+namespace bannerad {
 
 namespace {
 
@@ -28,9 +21,9 @@ void RenderTextScreen(const uint8_t* cells, int columns, int rows, bool blinkSho
     for (int column = 0; column < columns; ++column) {
       const uint8_t code = cells[(row * columns + column) * 2];
       const uint8_t attribute = cells[(row * columns + column) * 2 + 1];
-      const uint8_t foreground = attribute & kForegroundMask;
-      const uint8_t background = (attribute & kBackgroundMask) >> 4;
-      const bool glyphShown = blinkShown || (attribute & kBlinkBit) == 0;
+      const uint8_t foreground = attribute & vga::kForegroundMask;
+      const uint8_t background = (attribute & vga::kBackgroundMask) >> 4;
+      const bool glyphShown = blinkShown || (attribute & vga::kBlinkBit) == 0;
       const bool ninthRepeats = code >= kFirstLineCode && code <= kLastLineCode;
       uint8_t* cell = pixels + row * kTextCellHeight * stride + column * kTextCellWidth;
       for (int y = 0; y < kTextCellHeight; ++y) {
@@ -43,3 +36,5 @@ void RenderTextScreen(const uint8_t* cells, int columns, int rows, bool blinkSho
     }
   }
 }
+
+}  // namespace bannerad

@@ -3,19 +3,16 @@
 // in the attribute's top bit. The browser page paints its canvas with it and a PNG writer can
 // take the same pixels, so every picture of the banner ad shows the same glyphs.
 //
-// The output is one byte a pixel holding a colour number 0..15, row by row; kTextColours turns
-// a number into the VGA's default 8-bit red, green and blue.
+// The output is one byte a pixel holding a colour number 0..15, row by row; vga::kTextColours
+// turns a number into the VGA's default 8-bit red, green and blue.
 #pragma once
 
 #include <cstdint>
 
+namespace bannerad {
+
 constexpr int kTextCellWidth = 9;    // pixels across a cell; the glyph fills the first 8
 constexpr int kTextCellHeight = 16;  // pixels down a cell
-constexpr int kTextColourCount = 16;
-
-// Red, green and blue of the 16 text colours as the VGA's default palette sets them.
-extern const uint8_t kTextColours[kTextColourCount][3];
-
 // Pixels across and down a screen of the given cells.
 constexpr int TextPixelsWide(int columns) { return columns * kTextCellWidth; }
 constexpr int TextPixelsHigh(int rows) { return rows * kTextCellHeight; }
@@ -25,3 +22,5 @@ constexpr int TextPixelsHigh(int rows) { return rows * kTextCellHeight; }
 // when false, a cell with the blink bit shows its background only.
 void RenderTextScreen(const uint8_t* cells, int columns, int rows, bool blinkShown,
                       uint8_t* pixels);
+
+}  // namespace bannerad

@@ -15,6 +15,8 @@
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/tests/vt_screen.h"
 
+using namespace bannerad;
+
 namespace {
 
 constexpr int W = 20;

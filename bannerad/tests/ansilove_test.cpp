@@ -28,10 +28,13 @@
 #include <string>
 #include <vector>
 
-#include "capturekit/text_files.h"
+#include "bannerad/hosts/capture/text_files.h"
 #include "bannerad/render/text_render.h"
 #include "bannerad/tests/rgb_picture.h"
 #include "bannerad/hosts/capture/text_pictures.h"
+#include "vga/vga.h"
+
+using namespace bannerad;
 
 namespace {
 
@@ -98,8 +101,8 @@ class AnsiloveComparison : public ::testing::Test {
       for (int column = 0; column < kColumns; ++column) {
         const uint8_t code = cells[(row * kColumns + column) * 2];
         const uint8_t attribute = cells[(row * kColumns + column) * 2 + 1];
-        const uint8_t* foreground = kTextColours[attribute & 0x0F];
-        const uint8_t* background = kTextColours[(attribute >> 4) & 0x07];
+        const uint8_t* foreground = vga::kTextColours[attribute & 0x0F];
+        const uint8_t* background = vga::kTextColours[(attribute >> 4) & 0x07];
         auto is = [](const uint8_t* pixel, const uint8_t* colour) {
           return pixel[0] == colour[0] && pixel[1] == colour[1] && pixel[2] == colour[2];
         };
@@ -108,7 +111,7 @@ class AnsiloveComparison : public ::testing::Test {
           for (int x = column * kTextCellWidth; x < (column + 1) * kTextCellWidth; ++x) {
             const uint8_t* mine = ours.At(x, y);
             if (row >= written) {
-              wrong += !is(mine, kTextColours[0]);
+              wrong += !is(mine, vga::kTextColours[0]);
             } else if (IsControl(code)) {
               wrong += !is(theirs.At(x, y), background);
             } else if (kOtherGlyphs.count(code) != 0) {

@@ -1,6 +1,6 @@
 // CheckBannerBoard: every limit the screens depend on, one bad board a case, and what the ad
-// does with a board that breaks one.
-#include "bannerad/board.h"
+// does when handed a board that breaks one.
+#include "bannerad/board_check.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@
 #include "bannerad/bannerad.h"
 #include "bannerad/content.h"
 #include "bannerad/hosts/headless/headless_host.h"
-#include "bannerad/tests/screen.h"
+
+using namespace bannerad;
 
 namespace {
 
@@ -93,17 +94,22 @@ TEST(CheckBannerBoard, PassesTheBuiltInBoardAndTextsAtTheirLimits) {
   EXPECT_EQ(CheckBannerBoard(board).problem, BoardProblem::kNone);
 }
 
-// A board that breaks a limit is not shown: the built-in one is, cell for cell.
-TEST(StartBannerAd, ShowsTheBuiltInBoardInPlaceOfABadOne) {
-  HeadlessHost host;
-  BannerAd ad;
-  StartBannerAd(ad, host, nullptr);
-  const std::string builtIn(reinterpret_cast<const char*>(ScreenCells()), 80 * 25 * 2);
+// The host checks its board before the start; a board that breaks a limit never reaches the
+// core, which stops on one in a build with assertions instead of showing it.
+TEST(StartBannerAdDeathTest, StopsOnABoardThatFailsTheCheck) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are off in this build";
+#else
   BannerBoard bad = content::kBuiltInBoard;
   bad.name = kName41.c_str();
-  StartBannerAd(ad, host, nullptr, bad);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ScreenCells()), 80 * 25 * 2), builtIn);
-  EXPECT_EQ(ad.marquee.ringLength, 51);
+  EXPECT_DEATH(
+      {
+        HeadlessHost host;
+        BannerAd ad;
+        StartBannerAd(ad, host, nullptr, bad);
+      },
+      "");
+#endif
 }
 
 }  // namespace

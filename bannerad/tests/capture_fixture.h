@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+namespace bannerad {
+
 class CaptureTool : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,3 +61,5 @@ class CaptureTool : public ::testing::Test {
   std::filesystem::path dir_;
   std::string errors_;
 };
+
+}  // namespace bannerad

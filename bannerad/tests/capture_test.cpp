@@ -20,6 +20,9 @@
 #include "capturekit/tests/gif_decode.h"
 #include "bannerad/render/text_render.h"
 #include "bannerad/tests/rgb_picture.h"
+#include "vga/vga.h"
+
+using namespace bannerad;
 
 namespace {
 
@@ -34,7 +37,7 @@ RgbPicture Drawn(const std::string& cellsFile, int columns, int rows, int scaleX
   RgbPicture picture{TextPixelsWide(columns) * scaleX, TextPixelsHigh(rows) * scaleY, {}};
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) {
-      const uint8_t* rgb = kTextColours[colours[y / scaleY * TextPixelsWide(columns) + x / scaleX]];
+      const uint8_t* rgb = vga::kTextColours[colours[y / scaleY * TextPixelsWide(columns) + x / scaleX]];
       picture.rgb.insert(picture.rgb.end(), rgb, rgb + 3);
     }
   return picture;

@@ -15,6 +15,9 @@
 #include "capturekit/video_files.h"
 #include "bannerad/render/text_render.h"
 #include "capturekit/tests/video_decode.h"
+#include "vga/vga.h"
+
+using namespace bannerad;
 
 namespace {
 
@@ -58,8 +61,7 @@ TEST_F(CaptureVideo, AFrameEveryOtherRefreshForTheWholeRunShowingTheLastScreen) 
     ASSERT_EQ(video.kept.size(), 1u);
     int worst = 0;
     for (size_t i = 0; i < pixels.size(); ++i) {
-      const capturekit::VideoWriter::Yuv want =
-          capturekit::VideoWriter::ToYuv(kTextColours[pixels[i]]);
+      const capturekit::VideoWriter::Yuv want = capturekit::VideoWriter::ToYuv(vga::kTextColours[pixels[i]]);
       worst = std::max(worst, std::abs(video.kept[0].y[i] - want.y));
     }
     EXPECT_LE(worst, 16);

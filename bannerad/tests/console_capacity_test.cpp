@@ -9,6 +9,8 @@
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/tests/screen.h"
 
+using namespace bannerad;
+
 namespace {
 
 static_assert(kMaxColumns == 80 && kMaxRows == 50, "built with the DOS capacity");

@@ -10,6 +10,8 @@
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/tests/screen.h"
 
+using namespace bannerad;
+
 namespace {
 
 struct ForegroundCase {
@@ -172,7 +174,7 @@ TEST(BreakCheck, RunsAtTheEndOfWriteOperationsOnly) {
   }
 }
 
-// The in-memory console does not wait: it notes the delay for the host, which waits after
+// The console does not wait: it notes the delay for the host, which waits after
 // the frame. Delays of one frame add up, and a taken delay is gone.
 TEST(DelayMs, IsNotedForTheHostToWait) {
   struct Case {

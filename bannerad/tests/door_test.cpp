@@ -31,6 +31,8 @@
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/tests/vt_screen.h"
 
+using namespace bannerad;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

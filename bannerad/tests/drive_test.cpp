@@ -11,6 +11,8 @@
 #include "bannerad/host.h"
 #include "bannerad/hosts/headless/headless_host.h"
 
+using namespace bannerad;
+
 namespace {
 
 struct Shown {

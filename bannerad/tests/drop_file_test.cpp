@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+using namespace bannerad;
+
 namespace {
 
 // "a|b|c" as lines ended by eol.

@@ -4,10 +4,13 @@
 
 #include <string>
 
+#include "bannerad/board_check.h"
 #include "bannerad/console.h"
 #include "bannerad/host.h"
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/tests/screen.h"
+
+using namespace bannerad;
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "bannerad/hosts/terminal/line_pacer.h"
 
+using namespace bannerad;
+
 namespace {
 
 DropFile Drop(DropLine line, int handle = -1, bool ansi = true) {

@@ -11,6 +11,8 @@
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/tests/screen.h"
 
+using namespace bannerad;
+
 namespace {
 
 // The ring as a reader sees it, and its colours: G dark grey, B light blue, W white.

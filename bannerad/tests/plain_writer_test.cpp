@@ -12,6 +12,8 @@
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/tests/vt_screen.h"
 
+using namespace bannerad;
+
 namespace {
 
 // A console row as the plain writer shows it: up to the column before the last.

@@ -7,6 +7,8 @@
 #include "bannerad/render/font8x16.h"
 #include "bannerad/render/text_render.h"
 
+using namespace bannerad;
+
 namespace {
 
 // One cell rendered alone: 9 x 16 colour numbers.

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+namespace bannerad {
+
 struct RgbPicture {
   int width = 0;
   int height = 0;
@@ -31,3 +33,5 @@ inline RgbPicture ReadPng(const std::filesystem::path& path) {
   }
   return picture;
 }
+
+}  // namespace bannerad

@@ -7,6 +7,8 @@
 
 #include "bannerad/host.h"
 
+namespace bannerad {
+
 struct Cell {
   uint8_t character;
   uint8_t attribute;
@@ -50,3 +52,5 @@ inline std::string Spans(std::initializer_list<std::pair<char, std::pair<int, in
   for (const auto& [letter, range] : spans) out.append(range.second - range.first + 1, letter);
   return out;
 }
+
+}  // namespace bannerad

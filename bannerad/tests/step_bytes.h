@@ -11,6 +11,8 @@
 #include "bannerad/host.h"
 #include "bannerad/hosts/headless/headless_host.h"
 
+namespace bannerad {
+
 // Bytes of each flush for frames 0..frames-1; flush 0 carries the whole information screen.
 inline std::vector<size_t> BytesPerFlush(int frames, Charset charset = Charset::kUtf8) {
   HeadlessHost host;
@@ -36,3 +38,5 @@ inline double AverageBytesPerStep() {
   for (size_t i = 1; i < sizes.size(); ++i) total += sizes[i];
   return static_cast<double>(total) / static_cast<double>(sizes.size() - 1);
 }
+
+}  // namespace bannerad

@@ -18,6 +18,8 @@
 #include "bannerad/ansi/ansi_writer.h"
 #include "cp437/cp437.h"
 
+namespace bannerad {
+
 enum class Wrap : uint8_t { kDeferred, kImmediate };
 
 struct VtScreen {
@@ -209,3 +211,5 @@ inline testing::AssertionResult Shows(const VtScreen& vt, const uint8_t* cells, 
            << "cursor at " << vt.x + 1 << "," << vt.y + 1 << " for " << column << "," << row;
   return testing::AssertionSuccess();
 }
+
+}  // namespace bannerad

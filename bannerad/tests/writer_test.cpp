@@ -2,6 +2,8 @@
 
 #include "bannerad/tests/step_bytes.h"
 
+using namespace bannerad;
+
 namespace {
 
 // A caller at 1,200 baud takes 120 bytes a second: 24 per 200 ms step.

@@ -15,6 +15,8 @@
 #include "boardfile/tests/same_banner_texts.h"
 #include "bannerad/tests/screen.h"
 
+using namespace bannerad;
+
 namespace {
 
 // The built-in section with its first `from` replaced by `to`.

@@ -2,10 +2,15 @@
 // read at run time, and a board the ad's check lets pass.
 #include <gtest/gtest.h>
 
+#include "bannerad/board_check.h"
 #include "boardfile/banner_board_file.h"
 #include "boardfile/tests/same_banner_texts.h"
 
+namespace bannerad {
 extern const BannerBoard kBoardFileBannerBoard;
+}  // namespace bannerad
+
+using namespace bannerad;
 
 namespace {
 

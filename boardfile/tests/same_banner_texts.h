@@ -7,6 +7,8 @@
 
 #include "bannerad/board.h"
 
+namespace bannerad {
+
 inline std::string_view View(const BoardText& t) { return {t.text, t.length}; }
 
 inline void ExpectSameBannerTexts(const BannerBoard& board, const BannerBoard& want) {
@@ -30,3 +32,5 @@ inline void ExpectSameBannerTexts(const BannerBoard& board, const BannerBoard& w
   for (uint8_t r = 0; r < kRuleLineCount; ++r)
     EXPECT_EQ(View(board.ruleLines[r]), View(want.ruleLines[r]));
 }
+
+}  // namespace bannerad

@@ -9,32 +9,31 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "cli/exit_status.h"
-#include "bannerad/ansi/ansi_writer.h"
 #include "bannerad/bannerad.h"
-#include "boardfile/banner_board_file.h"
-#include "bannerad/hosts/capture/capture_video.h"
-#include "cli/arguments.h"
-#include "capturekit/image_files.h"
-#include "cli/output_files.h"
-#include "capturekit/text_files.h"
-#include "capturekit/tick_clock.h"
 #include "bannerad/console.h"
 #include "bannerad/content.h"
 #include "bannerad/host.h"
+#include "bannerad/hosts/capture/run_recorder.h"
+#include "bannerad/hosts/capture/text_files.h"
+#include "bannerad/hosts/capture/text_pictures.h"
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/hosts/password_setting.h"
 #include "bannerad/infoscreen.h"
 #include "bannerad/render/text_render.h"
-#include "bannerad/hosts/capture/text_pictures.h"
+#include "boardfile/banner_board_file.h"
+#include "capturekit/image_files.h"
+#include "capturekit/video_files.h"
+#include "cli/arguments.h"
+#include "cli/exit_status.h"
+#include "cli/output_files.h"
+
+namespace bannerad {
 
 namespace {
 
 constexpr uint32_t kMaxFrames = 1000000;
-constexpr uint32_t kMaxScreenSide = 255;           // cells, across or down
-constexpr uint32_t kMillisecondsPerSecond = 1000;  // the host's clock counts milliseconds
+constexpr uint32_t kMaxScreenSide = 255;  // cells, across or down
 constexpr uint32_t kMaxBitsPerSecond = 1000000;
 // After a break the screen stays as the program left it; a looping GIF holds it this long
 // before it starts again.
@@ -89,8 +88,7 @@ struct Options {
 // Each option may be repeated, the last one counting, as the tool has always taken them.
 constexpr cli::OptionParser::Repeat kLastWins = cli::OptionParser::Repeat::kEach;
 
-cli::OptionParser::Result ParseArguments(int argc, char** argv, Options& o,
-                                         cli::ArgumentProblem& problem) {
+cli::OptionParser::Result ParseArguments(int argc, char** argv, Options& o, cli::ArgumentProblem& problem) {
   cli::OptionParser parser;
   parser.AddWholeNumber("--frames", 0, kMaxFrames, o.frames, kLastWins);
   parser.AddWholeNumber("--break-after", 1, kMaxFrames + 1, o.breakAfter, kLastWins);
@@ -141,8 +139,7 @@ cli::OptionParser::Result ParseArguments(int argc, char** argv, Options& o,
   parser.Add(
       "--video",
       [&o](const std::string& value) {
-        if (!capturekit::VideoKindFor(value))
-          return cli::Quoted(value) + " is not a .mp4 or .webm file name";
+        if (!capturekit::VideoKindFor(value)) return cli::Quoted(value) + " is not a .mp4 or .webm file name";
         o.videoPath = value;
         return std::string();
       },
@@ -189,9 +186,69 @@ TextScreen Screen() {
   return {ScreenCells(), ScreenWidth(), ScreenHeight(), CursorColumn(), CursorRow()};
 }
 
-}  // namespace
+// The files the options ask for.
+struct Outputs {
+  std::FILE* cells = nullptr;
+  std::FILE* ans = nullptr;
+  std::FILE* png = nullptr;
+  RunRecorder::Files run;
+};
 
-int main(int argc, char** argv) {
+bool OpenOutputs(const Options& o, cli::OutputFiles& files, Outputs& outputs) {
+  return files.OpenWanted({{"--cells", o.cellsPath, outputs.cells},
+                           {"--ans", o.ansPath, outputs.ans},
+                           {"--cast", o.castPath, outputs.run.cast},
+                           {"--png", o.pngPath, outputs.png},
+                           {"--gif", o.gifPath, outputs.run.gif},
+                           {"--video", o.videoPath, outputs.run.video}});
+}
+
+// Start-up and the frames on the headless host, each shown to the recorder as it comes.
+void RunAd(const Options& o, const std::optional<std::string>& password, const BannerBoard& board,
+           RunRecorder& recorder, HeadlessHost& host) {
+  if (recorder.FollowsTheRun()) host.OnShow([&recorder](uint64_t nowMs) { recorder.Show(nowMs); });
+  static BannerAd ad;
+  StartBannerAd(ad, host, password ? password->c_str() : nullptr, board);
+  recorder.ShowStart(host.NowMs());
+  host.RunFrames(ad, o.frames);
+}
+
+// The recordings' ends, in the order their failures are reported; 0 when all are written.
+int FinishRecording(const Options& o, const Outputs& outputs, cli::OutputFiles& files,
+                    RunRecorder& recorder, const HeadlessHost& host) {
+  if (recorder.CastError() != 0)
+    return cli::ReportProblem(kProgram, files.Fail(outputs.run.cast, recorder.CastError()));
+  const int gifError = recorder.FinishGif(host.NowMs() + (ProgramEnded() ? kEndedScreenHoldMs : 0));
+  if (gifError != 0) return cli::ReportProblem(kProgram, files.Fail(outputs.run.gif, gifError));
+  if (!recorder.FinishVideo(host.NowMs()))
+    return cli::ReportProblem(kProgram,
+                         capturekit::VideoFailure(recorder.Video(), files, outputs.run.video, o.videoPath));
+  return 0;
+}
+
+// The final screen's files: the cells, the ANSI art and the PNG; 0 when all are written.
+int WriteFinalScreen(const Options& o, const Outputs& outputs, cli::OutputFiles& files,
+                     const ChosenBannerBoard& board) {
+  const SauceInfo sauce{{board.board->name.text, board.board->name.length},
+                        board.ansAuthor,
+                        board.ansGroup,
+                        content::kAnsDate};
+  struct Written {
+    std::FILE* stream;
+    std::string bytes;
+  } written[] = {{outputs.cells, outputs.cells ? CellsFile(Screen()) : ""},
+                 {outputs.ans, outputs.ans ? AnsFile(Screen(), sauce) : ""}};
+  for (const Written& file : written) {
+    if (file.stream != nullptr && !cli::WriteBytes(file.stream, file.bytes))
+      return cli::ReportProblem(kProgram, files.Fail(file.stream, errno));
+  }
+  if (outputs.png != nullptr && !WriteTextPng(outputs.png, Screen(), o.scale))
+    return cli::ReportProblem(kProgram, files.Fail(outputs.png, errno));
+  return 0;
+}
+
+// The program, its arguments as main has them.
+int Main(int argc, char** argv) {
   Options o;
   cli::ArgumentProblem problem;
   const cli::OptionParser::Result result = ParseArguments(argc, argv, o, problem);
@@ -204,102 +261,23 @@ int main(int argc, char** argv) {
   if (board.board == nullptr) return cli::kExitBadBoard;
 
   // Opened before the run, so that an output that cannot be written fails at once.
-  cli::OutputFiles outputs;
-  std::FILE* cellsFile = nullptr;
-  std::FILE* ansFile = nullptr;
-  std::FILE* castFile = nullptr;
-  std::FILE* pngFile = nullptr;
-  std::FILE* gifFile = nullptr;
-  std::FILE* videoFile = nullptr;
-  if (!outputs.OpenWanted({{"--cells", o.cellsPath, cellsFile},
-                           {"--ans", o.ansPath, ansFile},
-                           {"--cast", o.castPath, castFile},
-                           {"--png", o.pngPath, pngFile},
-                           {"--gif", o.gifPath, gifFile},
-                           {"--video", o.videoPath, videoFile}}))
-    return cli::ReportProblem(kProgram, outputs.Failure());
-  BannerVideo video;
-  if (videoFile != nullptr && !video.Begin(videoFile, *capturekit::VideoKindFor(o.videoPath),
-                                           o.screen.width, o.screen.height))
-    return cli::ReportProblem(
-        kProgram, capturekit::VideoFailure(video.Writer(), outputs, videoFile, o.videoPath));
-  bool videoWritten = true;
-
+  cli::OutputFiles files;
+  Outputs outputs;
+  if (!OpenOutputs(o, files, outputs)) return cli::ReportProblem(kProgram, files.Failure());
+  RunRecorder recorder(outputs.run, o.screen.width, o.screen.height, o.scale, o.bitsPerSecond);
+  if (!recorder.Begin(capturekit::VideoKindFor(o.videoPath)))
+    return cli::ReportProblem(kProgram,
+                         capturekit::VideoFailure(recorder.Video(), files, outputs.run.video, o.videoPath));
   HeadlessHost host(o.screen, static_cast<uint32_t>(o.breakAfter));
-  AnsiWriter writer(o.screen.width, o.screen.height, Charset::kUtf8);
-  // The recording goes to its file event by event, so that a run of any length needs no more
-  // memory than one frame's bytes; the first write that fails stops the rest.
-  std::string event;
-  capturekit::TickClock castClock(kMillisecondsPerSecond);
-  std::optional<PacedCast> pacedCast;
-  if (o.bitsPerSecond != 0) pacedCast.emplace(o.bitsPerSecond);
-  int castError = 0;
-  auto sendCast = [&](std::string_view bytes) {
-    if (castError == 0 && !cli::WriteBytes(castFile, bytes)) castError = errno ? errno : EIO;
-  };
-  auto recordCast = [&](uint64_t nowMs) {
-    std::string bytes;
-    writer.Update(ScreenCells(), CursorColumn(), CursorRow(), bytes);
-    if (ProgramEnded()) writer.Finish(bytes);
-    if (bytes.empty() || castError != 0) return;
-    event.clear();
-    if (pacedCast) {
-      pacedCast->AppendOutput(nowMs, bytes, event);
-    } else {
-      castClock.AdvanceTo(nowMs);
-      AppendCastOutput(castClock.Milliseconds(), bytes, event);
-    }
-    sendCast(event);
-  };
-  // The GIF takes its pictures as the run goes, each as soon as the next one differs. Declared
-  // after the outputs, so that an abandoned GIF lets go of its file while it is still open.
-  TextGif gif(gifFile, o.screen.width, o.screen.height, o.scale);
-  TextTimeline timeline(
-      o.screen.width, o.screen.height,
-      [&gif](const uint8_t* cells, bool blinkShown, uint16_t hundredths, bool last) {
-        return gif.AddPicture(cells, blinkShown, hundredths, last);
-      });
-  int gifError = 0;
-  auto recordGif = [&](uint64_t nowMs) {
-    if (gifError == 0 && !timeline.Show(ScreenCells(), nowMs)) gifError = errno ? errno : EIO;
-  };
-  if (castFile != nullptr) sendCast(CastHeader(o.screen.width, o.screen.height));
-  if (castFile != nullptr || gifFile != nullptr || videoFile != nullptr) {
-    host.OnShow([&](uint64_t nowMs) {
-      if (videoFile != nullptr && videoWritten) videoWritten = video.Show(nowMs, ScreenCells());
-      if (castFile != nullptr) recordCast(nowMs);
-      if (gifFile != nullptr) recordGif(nowMs);
-    });
-  }
-
-  static BannerAd ad;
-  StartBannerAd(ad, host, password ? password->c_str() : nullptr, *board.board);
-  if (gifFile != nullptr) recordGif(host.NowMs());  // the screen start-up leaves
-  host.RunFrames(ad, o.frames);
-  if (castError != 0) return cli::ReportProblem(kProgram, outputs.Fail(castFile, castError));
-  if (gifFile != nullptr && gifError == 0 &&
-      !(timeline.Finish(host.NowMs() + (ProgramEnded() ? kEndedScreenHoldMs : 0)) && gif.Finish()))
-    gifError = errno ? errno : EIO;
-  if (gifError != 0) return cli::ReportProblem(kProgram, outputs.Fail(gifFile, gifError));
-  if (videoFile != nullptr && !(videoWritten && video.Finish(host.NowMs())))
-    return cli::ReportProblem(
-        kProgram, capturekit::VideoFailure(video.Writer(), outputs, videoFile, o.videoPath));
-
-  const SauceInfo sauce{{board.board->name.text, board.board->name.length},
-                        board.ansAuthor,
-                        board.ansGroup,
-                        content::kAnsDate};
-  struct Written {
-    std::FILE* stream;
-    std::string bytes;
-  } written[] = {{cellsFile, cellsFile ? CellsFile(Screen()) : ""},
-                 {ansFile, ansFile ? AnsFile(Screen(), sauce) : ""}};
-  for (const Written& file : written) {
-    if (file.stream != nullptr && !cli::WriteBytes(file.stream, file.bytes))
-      return cli::ReportProblem(kProgram, outputs.Fail(file.stream, errno));
-  }
-  if (pngFile != nullptr && !WriteTextPng(pngFile, Screen(), o.scale))
-    return cli::ReportProblem(kProgram, outputs.Fail(pngFile, errno));
-  if (!outputs.Commit()) return cli::ReportProblem(kProgram, outputs.Failure());
+  RunAd(o, password, *board.board, recorder, host);
+  if (const int status = FinishRecording(o, outputs, files, recorder, host)) return status;
+  if (const int status = WriteFinalScreen(o, outputs, files, board)) return status;
+  if (!files.Commit()) return cli::ReportProblem(kProgram, files.Failure());
   return ExitStatus();
 }
+
+}  // namespace
+
+}  // namespace bannerad
+
+int main(int argc, char** argv) { return bannerad::Main(argc, argv); }

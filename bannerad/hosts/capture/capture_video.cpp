@@ -1,14 +1,18 @@
 #include "bannerad/hosts/capture/capture_video.h"
 
-#include "bannerad/render/text_render.h"
 #include "bannerad/hosts/capture/text_pictures.h"
+#include "bannerad/render/text_render.h"
+#include "vga/vga.h"
+
+namespace bannerad {
 
 namespace {
 
-// The text mode refreshes 70086 times in 1000 s; a frame every second refresh.
-constexpr uint64_t kFrames = 35043, kPerSeconds = 1000;
+// A frame every second refresh of the text mode: kFrames in kPerSeconds seconds.
+constexpr uint64_t kFrames = vga::kRefreshesPerKilosecond / 2, kPerSeconds = 1000;
+static_assert(vga::kRefreshesPerKilosecond % 2 == 0, "a whole number of frames a kilosecond");
 constexpr capturekit::FrameRate kRate = {static_cast<int>(kFrames), static_cast<int>(kPerSeconds)};
-constexpr uint64_t kFramesABlinkPhase = 16 / 2;
+constexpr uint64_t kFramesABlinkPhase = vga::kBlinkRefreshes / 2;
 
 }  // namespace
 
@@ -48,3 +52,5 @@ bool BannerVideo::Show(uint64_t nowMs, const uint8_t* cells) {
 bool BannerVideo::Finish(uint64_t endMs) {
   return SendUntil(endMs, true) && (shownSent_ || SendFrame()) && writer_.Finish();
 }
+
+}  // namespace bannerad

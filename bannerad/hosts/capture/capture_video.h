@@ -12,6 +12,8 @@
 
 #include "capturekit/video_files.h"
 
+namespace bannerad {
+
 class BannerVideo {
  public:
   // The screen is columns x rows cells; its picture, 9 x 16 pixels a cell, must be even across.
@@ -36,3 +38,5 @@ class BannerVideo {
   uint64_t next_ = 0;       // the frame to send next
   bool shownSent_ = false;  // whether a frame holds the screen of the last Show
 };
+
+}  // namespace bannerad

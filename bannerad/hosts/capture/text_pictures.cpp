@@ -5,8 +5,10 @@
 #include <cstring>
 #include <utility>
 
-#include "bannerad/console.h"
 #include "bannerad/render/text_render.h"
+#include "vga/vga.h"
+
+namespace bannerad {
 
 namespace {
 
@@ -17,15 +19,15 @@ bool BlinkShownAt(uint64_t dots) { return (dots / kDotsPerBlinkPhase) % 2 == 0; 
 
 bool AnyCellBlinks(const uint8_t* cells, size_t count) {
   for (size_t i = 0; i < count; ++i)
-    if (cells[2 * i + 1] & kBlinkBit) return true;
+    if (cells[2 * i + 1] & vga::kBlinkBit) return true;
   return false;
 }
 
 struct Palette {
   uint8_t rgb[capturekit::kPaletteBytes] = {};
   Palette() {
-    for (int colour = 0; colour < kTextColourCount; ++colour)
-      std::memcpy(rgb + 3 * colour, kTextColours[colour], 3);
+    for (int colour = 0; colour < vga::kTextColourCount; ++colour)
+      std::memcpy(rgb + 3 * colour, vga::kTextColours[colour], 3);
   }
 };
 
@@ -136,3 +138,5 @@ bool TextGif::Finish() {
   }
   return animation_.Finish();
 }
+
+}  // namespace bannerad

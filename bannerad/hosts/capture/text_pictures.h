@@ -3,7 +3,7 @@
 // whole run.
 //
 // The GIF follows two clocks: the ad's, whose frames change the cells, and the VGA's blink,
-// which shows and hides every blinking cell in turn, 16 refreshes each way at the 70.086 Hz of
+// which shows and hides every blinking cell in turn, 16 refreshes each way at the refresh of
 // the 720 x 400 text mode (about 228 ms). A picture lasts until either clock changes what the
 // screen shows; a picture that would be the same as the one before only makes that one last
 // longer, so a run of identical screens is one GIF frame.
@@ -15,15 +15,20 @@
 #include <vector>
 
 #include "capturekit/image_files.h"
-#include "capturekit/text_files.h"
+#include "bannerad/hosts/capture/text_files.h"
 #include "capturekit/tick_clock.h"
+#include "vga/vga.h"
+
+namespace bannerad {
 
 // The VGA's clock in its 720 x 400 text mode: the 28.322 MHz dot clock, 900 dots a line and
-// 449 lines a refresh (70.086 Hz); the blink changes phase every 16 refreshes.
+// 449 lines a refresh (vga.h's refresh, to the whole refresh a kilosecond); the blink changes
+// phase every vga::kBlinkRefreshes.
 constexpr uint32_t kDotsPerSecond = 28322000;
 constexpr uint32_t kDotsPerMillisecond = kDotsPerSecond / 1000;
 constexpr uint64_t kDotsPerRefresh = 900 * 449;
-constexpr uint64_t kDotsPerBlinkPhase = 16 * kDotsPerRefresh;
+static_assert(uint64_t{kDotsPerSecond} * 1000 / kDotsPerRefresh == vga::kRefreshesPerKilosecond);
+constexpr uint64_t kDotsPerBlinkPhase = vga::kBlinkRefreshes * kDotsPerRefresh;
 
 // The largest picture the tool makes, in pixels of the file: it bounds the memory a GIF
 // needs (a few copies of one frame) whatever the screen size and scale.
@@ -98,3 +103,5 @@ class TextGif {
   capturekit::GifAnimation animation_;
   bool begun_ = false;
 };
+
+}  // namespace bannerad

@@ -1,7 +1,7 @@
 // BANNERAD.COM: the banner ad on a DOS PC. The host takes the text mode as it finds it (any
 // non-text mode becomes mode 3), reports the screen's size and the attribute under the cursor,
 // catches Ctrl-Break on INT 1Bh, and lets each frame's delay pass in a busy wait calibrated
-// against the BIOS tick; the console (console_text.cpp) writes the cells. Built with
+// against the BIOS tick; the console writes the cells into the text video buffer (dos/text_store.cpp). Built with
 // BANNERAD_DUMP it is BANDUMP.COM, the test build: it runs the number of frames given on its
 // command line without their delays and writes the screen to CELLS.BIN (the layout of
 // bannerad-capture --cells).
@@ -24,6 +24,8 @@ asm(".text\n"
     "movb $1, %cs:gBreakPending\n\t"
     "iretw\n");
 
+namespace bannerad {
+
 namespace {
 
 constexpr uint8_t kBreakVector = 0x1B;
@@ -34,7 +36,7 @@ constexpr uint32_t kTenthsOfMsPerTick = 549;  // the BIOS tick, 54.9 ms
 
 class DosHost final : public ConsoleHost {
  public:
-  StartScreen Start() override {
+  StartScreen OpenScreen() override {
     uint8_t mode = dos::VideoMode();
     if (mode != dos::kMonochromeMode && mode > kLastCgaTextMode) dos::SetVideoMode(kColourTextMode);
     StartScreen screen;
@@ -51,19 +53,19 @@ class DosHost final : public ConsoleHost {
     return screen;
   }
 
-  bool TakeBreak() override {
+  bool TakeBreakPress() override {
     const bool pending = gBreakPending != 0;
     gBreakPending = 0;
     return pending;
   }
 
-  void DiscardKeys() override {
+  void DropTypedKeys() override {
     uint16_t key;
     while (dos::TakeKey(key)) {
     }
   }
 
-  void EndProgram(int status) override {
+  void CloseScreen(int status) override {
     Release();
     dos::Exit(static_cast<uint8_t>(status));
   }
@@ -100,9 +102,8 @@ BannerAd gAd;
 constexpr uint16_t kDefaultFrames = 60;
 #endif
 
-}  // namespace
-
-int main() {
+// The program.
+int Main() {
   DosHost host;
   StartBannerAd(gAd, host, nullptr, CompiledBoard());
   uint16_t delayMs = 0;
@@ -117,3 +118,9 @@ int main() {
   return 0;
 #endif
 }
+
+}  // namespace
+
+}  // namespace bannerad
+
+int main() { return bannerad::Main(); }

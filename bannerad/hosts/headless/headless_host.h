@@ -12,6 +12,8 @@
 #include "bannerad/bannerad.h"
 #include "bannerad/host.h"
 
+namespace bannerad {
+
 class HeadlessHost final : public ConsoleHost {
  public:
   // breakAfter: Ctrl-Break is pressed during that delay, counting from 1; 0 never.
@@ -52,14 +54,14 @@ class HeadlessHost final : public ConsoleHost {
     return true;
   }
 
-  StartScreen Start() override { return screen_; }
-  bool TakeBreak() override {
+  StartScreen OpenScreen() override { return screen_; }
+  bool TakeBreakPress() override {
     const bool pending = breakPending_;
     breakPending_ = false;
     return pending;
   }
-  void DiscardKeys() override { keysWaiting_ = 0; }
-  void EndProgram(int status) override {
+  void DropTypedKeys() override { keysWaiting_ = 0; }
+  void CloseScreen(int status) override {
     ended_ = true;
     status_ = status;
     if (show_) show_(nowMs_);
@@ -95,3 +97,5 @@ class HeadlessHost final : public ConsoleHost {
   bool ended_ = false;
   int status_ = 0;
 };
+
+}  // namespace bannerad

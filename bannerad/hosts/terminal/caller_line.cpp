@@ -5,10 +5,13 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+namespace bannerad {
 
 namespace {
 
@@ -25,6 +28,26 @@ const telnet_telopt_t kNoOptions[] = {{-1, 0, 0}};
 bool Ready(int fd, short events) {
   pollfd p{fd, events, 0};
   return poll(&p, 1, 0) > 0;
+}
+
+// A serial line's: the caller's bytes as they come, 03h included, and the screen's as they are.
+void SerialModes(termios& modes) {
+  tty::KeysAsTyped(modes);
+  modes.c_lflag &= static_cast<tcflag_t>(~(IEXTEN | ISIG));
+  modes.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP));
+  modes.c_oflag &= static_cast<tcflag_t>(~OPOST);
+}
+
+// A terminal's: echo and line editing off, so that typed keys neither show nor move anything;
+// only Ctrl-C keeps its signal, and flow control, suspend and quit keys do nothing.
+void TerminalModes(termios& modes) {
+  tty::KeysAsTyped(modes);
+  modes.c_lflag &= static_cast<tcflag_t>(~IEXTEN);
+  modes.c_lflag |= ISIG;
+  modes.c_iflag &= static_cast<tcflag_t>(~IXON);
+  modes.c_cc[VINTR] = kCtrlC;  // whatever the user's interrupt key, Ctrl-C is the break
+  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
 }
 
 }  // namespace
@@ -45,18 +68,19 @@ bool CallerLine::Open(LineKind kind, int fd, std::string& problem) {
   }
   switch (kind) {
     case LineKind::kTerminal:
-      modesFd_ = isatty(STDIN_FILENO) ? STDIN_FILENO : (isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1);
+      modes_ = tty::RawTerminal(
+          isatty(STDIN_FILENO) ? STDIN_FILENO : (isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1));
       outputFd_ = STDOUT_FILENO;
       break;
     case LineKind::kStdio:
       // Standard output may still be the user's terminal (input piped in): keys typed there
       // must not echo over the screen.
-      modesFd_ = isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1;
+      modes_ = tty::RawTerminal(isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1);
       inputFd_ = STDIN_FILENO;
       outputFd_ = STDOUT_FILENO;
       break;
     case LineKind::kSerial:
-      modesFd_ = isatty(fd) ? fd : -1;
+      modes_ = tty::RawTerminal(isatty(fd) ? fd : -1);
       break;
     case LineKind::kTelnet: {
       struct stat info {};
@@ -88,40 +112,10 @@ bool CallerLine::Open(LineKind kind, int fd, std::string& problem) {
 }
 
 void CallerLine::TakeModes() {
-  if (modesFd_ < 0) return;
-  if (!modesSaved_) {
-    if (tcgetattr(modesFd_, &saved_) != 0) {
-      modesFd_ = -1;
-      return;
-    }
-    modesSaved_ = true;
-  }
-  termios raw = saved_;
-  if (kind_ == LineKind::kSerial) {
-    // The caller's bytes as they come, 03h included, and the screen's as they are.
-    raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | IEXTEN | ISIG));
-    raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP));
-    raw.c_oflag &= static_cast<tcflag_t>(~OPOST);
-  } else {
-    // Echo and line editing off, so that typed keys neither show nor move anything; only
-    // Ctrl-C keeps its signal, and flow control, suspend and quit keys do nothing.
-    raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | IEXTEN));
-    raw.c_lflag |= ISIG;
-    raw.c_iflag &= static_cast<tcflag_t>(~IXON);
-    raw.c_cc[VINTR] = kCtrlC;  // whatever the user's interrupt key, Ctrl-C is the break
-    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-  }
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(modesFd_, TCSANOW, &raw) == 0) modesTaken_ = true;
+  modes_.Take(kind_ == LineKind::kSerial ? SerialModes : TerminalModes);
 }
 
-void CallerLine::RestoreModes() {
-  if (!modesTaken_) return;
-  tcsetattr(modesFd_, TCSANOW, &saved_);
-  modesTaken_ = false;
-}
+void CallerLine::RestoreModes() { modes_.Restore(); }
 
 CallerLine::Input CallerLine::ReadInput() {
   Input input;
@@ -154,7 +148,7 @@ CallerLine::Input CallerLine::ReadInput() {
 
 void CallerLine::DropInput() {
   if (kind_ == LineKind::kTerminal) {
-    if (modesFd_ >= 0) tcflush(modesFd_, TCIFLUSH);
+    if (modes_.Fd() >= 0) tcflush(modes_.Fd(), TCIFLUSH);
     return;
   }
   // An end of input found here is found again by the host's next poll.
@@ -212,3 +206,5 @@ CallerLine::Written CallerLine::WriteSome(size_t limit, size_t& written) {
   sent_ += written;
   return Written::kSome;
 }
+
+}  // namespace bannerad

@@ -17,15 +17,17 @@
 // caller is gone.
 #pragma once
 
-#include <termios.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "tty/raw_terminal.h"
+
 struct telnet_t;
 union telnet_event_t;
+
+namespace bannerad {
 
 enum class LineKind : uint8_t { kTerminal, kStdio, kSerial, kTelnet };
 
@@ -72,13 +74,12 @@ class CallerLine {
   LineKind kind_ = LineKind::kTerminal;
   int inputFd_ = -1;
   int outputFd_ = 1;
-  int modesFd_ = -1;         // the terminal device whose modes the ad changes, or -1
-  bool modesSaved_ = false;  // saved_ holds the modes found at start
-  bool modesTaken_ = false;  // while the ad's modes are in force
-  termios saved_{};
+  tty::RawTerminal modes_;  // the terminal device whose modes the ad changes, if any
   telnet_t* telnet_ = nullptr;
   bool queueing_ = false;  // inside Queue: what libtelnet sends is the screen's
   bool breakByte_ = false;
   std::string pending_;
   size_t sent_ = 0;
 };
+
+}  // namespace bannerad

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <vector>
 
+namespace bannerad {
+
 namespace {
 
 // Longer than any drop file: a file this big is not one, and is not read whole into memory.
@@ -340,3 +342,5 @@ std::optional<DropFile> ReadDropFile(const std::string& path, cli::ArgumentProbl
   }
   return ParseDropFile(*kind, text, problem.message);
 }
+
+}  // namespace bannerad

@@ -19,6 +19,8 @@
 
 #include "cli/arguments.h"
 
+namespace bannerad {
+
 enum class DropFileKind : uint8_t { kDoor32Sys, kDoorSys, kDorinfoDef, kChainTxt };
 
 // How the board hands the door its caller.
@@ -51,5 +53,7 @@ std::optional<DropFile> ParseDropFile(DropFileKind kind, std::string_view text,
 
 // Reads the drop file at path, or, when path is a folder, the first of DOOR32.SYS, DOOR.SYS,
 // DORINFO1.DEF and CHAIN.TXT found in it in any letter case. On a fault: nullopt, with
-// problem naming the file and what is wrong with it, for ReportProblem.
+// problem naming the file and what is wrong with it, for cli::ReportProblem.
 std::optional<DropFile> ReadDropFile(const std::string& path, cli::ArgumentProblem& problem);
+
+}  // namespace bannerad

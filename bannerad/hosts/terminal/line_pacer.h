@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace bannerad {
+
 class LinePacer {
  public:
   static constexpr int kBitsPerByte = 10;
@@ -50,3 +52,5 @@ class LinePacer {
   int64_t busyUntilUs_ = INT64_MIN / 2;
   int64_t carryBitUs_ = 0;
 };
+
+}  // namespace bannerad

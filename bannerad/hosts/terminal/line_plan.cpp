@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+namespace bannerad {
+
 LinePlan PlanLine(const std::optional<DropFile>& drop, std::optional<uint32_t> minutes,
                   CharsetOption charset, bool stdinIsTerminal, bool localeUtf8) {
   LinePlan plan;
@@ -77,3 +79,5 @@ bool LocaleAsksUtf8() {
   std::setlocale(LC_CTYPE, "");
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
+
+}  // namespace bannerad

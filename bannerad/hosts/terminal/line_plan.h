@@ -10,6 +10,8 @@
 #include "bannerad/hosts/terminal/caller_line.h"
 #include "bannerad/hosts/terminal/drop_file.h"
 
+namespace bannerad {
+
 // What the caller's terminal is sent: the screen with escape sequences in UTF-8 or in code
 // page 437 bytes, or as plain text.
 enum class LineOutput : uint8_t { kUtf8, kCp437, kPlain };
@@ -36,3 +38,5 @@ bool LocaleNameSaysUtf8(const char* name);
 // The locale that decides the characters, by its name: LC_ALL, else LC_CTYPE, else LANG, the
 // first that is set and not empty; UTF-8 too when the installed locale's character set is.
 bool LocaleAsksUtf8();
+
+}  // namespace bannerad

@@ -20,6 +20,9 @@
 #include "bannerad/hosts/compiled_board.h"
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/render/text_render.h"
+#include "vga/vga.h"
+
+namespace bannerad {
 
 namespace {
 
@@ -40,6 +43,7 @@ uint8_t gCellsFile[kCellsFileBytes];
 
 }  // namespace
 
+// The page's calls, with their names as C has them.
 extern "C" {
 
 // Starts the live ad on an 80 x 25 screen, the new-user password masked.
@@ -94,7 +98,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* bannerad_cells() {
 EMSCRIPTEN_KEEPALIVE const uint8_t* bannerad_present(bool blinkShown) {
   RenderTextScreen(ScreenCells(), kColumns, kRows, blinkShown, gColours);
   for (int p = 0; p < kWidthPx * kHeightPx; ++p) {
-    const uint8_t* rgb = kTextColours[gColours[p]];
+    const uint8_t* rgb = vga::kTextColours[gColours[p]];
     for (int c = 0; c < 3; ++c) gRgba[p * 4 + c] = rgb[c];
     gRgba[p * 4 + 3] = 0xFF;
   }
@@ -102,3 +106,5 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* bannerad_present(bool blinkShown) {
 }
 
 }  // extern "C"
+
+}  // namespace bannerad

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace bannerad {
+
 // A text screen: width x height cells of two bytes (character code, attribute) row by row
 // from the top left, and the cursor's column and row, 1-based.
 struct TextScreen {
@@ -59,3 +61,5 @@ class PacedCast {
 // Appends text as a JSON string, quoted, with quotes, backslashes and control bytes escaped;
 // other bytes go as they are, so UTF-8 stays UTF-8.
 void AppendJsonString(std::string_view text, std::string& out);
+
+}  // namespace bannerad

@@ -1,9 +1,12 @@
-#include "capturekit/text_files.h"
+#include "bannerad/hosts/capture/text_files.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "bannerad/ansi/ansi_writer.h"
+#include "vga/vga.h"
+
+namespace bannerad {
 
 namespace {
 
@@ -64,7 +67,7 @@ std::string AnsFile(const TextScreen& screen, const SauceInfo& sauce) {
     // wraps there by itself.
     int end = w;
     while (end > 0 && cells[(r * w + end - 1) * 2] == ' ' &&
-           (cells[(r * w + end - 1) * 2 + 1] & 0x70) == 0)
+           (cells[(r * w + end - 1) * 2 + 1] & vga::kBackgroundMask) == 0)
       --end;
     for (int c = 0; c < end; ++c) {
       const uint8_t code = cells[(r * w + c) * 2];
@@ -72,8 +75,8 @@ std::string AnsFile(const TextScreen& screen, const SauceInfo& sauce) {
       if (attribute != pen) {
         pen = attribute;
         out += "\x1b[0;";
-        if (attribute & 0x08) out += "1;";
-        if (attribute & 0x80) out += "5;";
+        if (attribute & vga::kBrightBit) out += "1;";
+        if (attribute & vga::kBlinkBit) out += "5;";
         out += std::to_string(30 + AnsiWriter::AnsiColour(attribute)) + ";" +
                std::to_string(40 + AnsiWriter::AnsiColour(attribute >> 4)) + "m";
       }
@@ -140,3 +143,5 @@ void AppendJsonString(std::string_view text, std::string& out) {
   }
   out += '"';
 }
+
+}  // namespace bannerad

@@ -1,12 +1,14 @@
 // The text-screen files on a screen of a few cells: the ANSI art's rows and colours and its
 // SAUCE record, and the recording's events with their JSON escaping.
-#include "capturekit/text_files.h"
+#include "bannerad/hosts/capture/text_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+using namespace bannerad;
 
 namespace {
 

@@ -1,0 +1,135 @@
+// bannerad: the banner ad in the terminal it is started in, or as a bulletin board's door: on
+// standard input and output, on a telnet socket or a serial line the board hands over and
+// names in its drop file (--dropfile). The options choose the line (line_plan.h, drop_file.h);
+// the host (terminal_host.h) runs the ad on it. Arguments it does not know are ignored, as a
+// door may be given some of the BBS's own.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "bannerad/bannerad.h"
+#include "bannerad/host.h"
+#include "bannerad/hosts/password_setting.h"
+#include "bannerad/hosts/terminal/caller_line.h"
+#include "bannerad/hosts/terminal/drop_file.h"
+#include "bannerad/hosts/terminal/line_plan.h"
+#include "bannerad/hosts/terminal/terminal_host.h"
+#include "bannerad/infoscreen.h"
+#include "boardfile/banner_board_file.h"
+#include "cli/arguments.h"
+#include "cli/exit_status.h"
+
+namespace bannerad {
+
+namespace {
+
+constexpr uint32_t kMaxMinutes = 24 * 60;
+constexpr uint32_t kMinBps = 10;
+constexpr uint32_t kMaxBps = 100000000;
+
+// The password from the environment, before the screen is taken. A bad value is reported
+// in one line and then treated as unset: the ad still runs, with the mask. In a door,
+// standard error may be the operator's log or even the caller's line; the line is plain
+// text that names only the variable, and the first paint covers it on a caller's screen.
+const char* PasswordFromEnvironment() {
+  const char* value = std::getenv(kPasswordVariable);
+  if (value == nullptr || IsShowablePassword(value)) return value;
+  SayOnStandardError(std::string("bannerad: ") + kPasswordVariable + ": " + kPasswordRule +
+                     "; row 15 shows the mask\n");
+  return nullptr;
+}
+
+constexpr const char* kUsage =
+    "usage: bannerad [--board FILE] [--dropfile PATH] [--minutes N] [--bps N]\n"
+    "                [--utf8|--cp437]\n"
+    "The Gloamwardhollow banner ad in this terminal, or as a BBS door. Ctrl-C (a 03h byte\n"
+    "from a door's caller) ends it with exit status 255; the end of the caller's time with 0;\n"
+    "the end of the call (end of input, hang-up, a closed socket) with 1. Other arguments are\n"
+    "ignored, as a BBS may add its own to a door's command line.\n"
+    "\n"
+    "  --board FILE     the board file whose [bannerad] texts to show instead of the built-in\n"
+    "                   board's; a fault in it ends the program before anything is shown, with\n"
+    "                   its line FILE:LINE:COLUMN: what is wrong, and status 2\n"
+    "  --dropfile PATH  the board's drop file (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or\n"
+    "                   CHAIN.TXT, any letter case), or the folder that holds it: the caller's\n"
+    "                   line (a DOOR32.SYS telnet socket or serial handle is used as given),\n"
+    "                   time left and terminal; a file that cannot be used ends the program\n"
+    "                   with one line PATH: what is wrong, and status 2\n"
+    "  --minutes N      the caller's time left, 0 to 1440 minutes, instead of the drop file's\n"
+    "  --bps N          sends at most N bits a second, 10 a byte, as a modem line would\n"
+    "  --utf8           characters as UTF-8 (a door's default is code page 437 bytes)\n"
+    "  --cp437          characters as code page 437 bytes (a terminal's default follows\n"
+    "                   the locale's name: UTF-8 where it says UTF-8)\n"
+    "  --help, -h       this text\n"
+    "  --version        the program's name and version\n"
+    "\n"
+    "Environment:\n";
+
+// The program, its arguments as main has them.
+int Main(int argc, char** argv) {
+  std::string boardPath;
+  std::string dropPath;
+  uint32_t minutes = 0;
+  uint32_t bps = 0;
+  bool minutesGiven = false;
+  bool utf8 = false;
+  bool cp437 = false;
+  cli::OptionParser parser;
+  parser.AddFileName("--board", boardPath);
+  parser.AddFileName("--dropfile", dropPath);
+  parser.Add("--minutes", [&](const std::string& value) {
+    const std::optional<uint32_t> n = cli::ParseWholeNumber(value, 0, kMaxMinutes);
+    if (!n) return cli::NotAWholeNumber(value, 0, kMaxMinutes);
+    minutes = *n;
+    minutesGiven = true;
+    return std::string();
+  });
+  parser.AddWholeNumber("--bps", kMinBps, kMaxBps, bps);
+  parser.AddFlag("--utf8", utf8);
+  parser.AddFlag("--cp437", cp437);
+  parser.IgnoreUnknown();
+  cli::ArgumentProblem problem;
+  cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
+  if (result == cli::OptionParser::Result::kRun && utf8 && cp437) {
+    problem = {"--cp437", "and --utf8 cannot both be given"};
+    result = cli::OptionParser::Result::kBad;
+  }
+  if (result != cli::OptionParser::Result::kRun)
+    return cli::FinishParse(result, "bannerad", std::string(kUsage) + kPasswordHelp, problem);
+  // Before anything is written: a standard error whose reader is gone must not end the ad.
+  std::signal(SIGPIPE, SIG_IGN);
+  // Before the terminal is taken: a fault is the one line on a screen left as it was.
+  const ChosenBannerBoard board = BannerBoardFor(boardPath);
+  if (board.board == nullptr) return cli::kExitBadBoard;
+  std::optional<DropFile> drop;
+  if (!dropPath.empty()) {
+    drop = ReadDropFile(dropPath, problem);
+    if (!drop) return cli::ReportProblem("bannerad", problem);
+  }
+  const CharsetOption charset =
+      utf8 ? CharsetOption::kUtf8 : (cp437 ? CharsetOption::kCp437 : CharsetOption::kAuto);
+  const LinePlan plan =
+      PlanLine(drop, minutesGiven ? std::optional<uint32_t>(minutes) : std::nullopt, charset,
+               isatty(STDIN_FILENO) != 0, LocaleAsksUtf8());
+  static CallerLine line;
+  std::string lineProblem;
+  if (!line.Open(plan.kind, plan.fd, lineProblem))
+    return cli::ReportProblem("bannerad", {dropPath, "line 2 (comm handle): " + lineProblem});
+  const char* password = PasswordFromEnvironment();
+  static TerminalHost host(plan, line, bps);
+  static BannerAd ad;
+  StartBannerAd(ad, host, password, *board.board);
+  uint16_t delayMs = 0;
+  while (RunBannerAdFrame(ad, delayMs))
+    if (!host.Present(delayMs)) return host.EndTimeUp();
+  return ExitStatus();
+}
+
+}  // namespace
+
+}  // namespace bannerad
+
+int main(int argc, char** argv) { return bannerad::Main(argc, argv); }
