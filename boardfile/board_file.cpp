@@ -10,6 +10,7 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "boardfile/board_shape.h"
 #include "cp437/cp437.h"
 
 namespace boardfile {
@@ -99,6 +100,9 @@ BoardFile BoardFile::Read(const std::string& path) {
 
 BoardFile BoardFile::Parse(std::string_view text, const std::string& path) {
   BoardFile file(path, std::string(text));
+  // The parser follows dotted keys and brackets by recursion: bound them before it runs.
+  if (const std::optional<ShapeFault> fault = FindShapeFault(file.text_))
+    throw BoardFileError(path, fault->place, fault->message);
   try {
     file.parsed_->root = toml::parse(file.text_, std::string_view(path));
   } catch (const toml::parse_error& e) {
@@ -115,12 +119,32 @@ void BoardFile::Fail(FilePlace place, const std::string& message) const {
 BoardFile::Section BoardFile::Open(std::string_view name,
                                    std::span<const std::string_view> keys) const {
   const toml::table& root = parsed_->root;
+  for (std::string_view section : kBoardSections)
+    if (name == section) RejectOtherSections();
   const toml::node* node = root.get(name);
   if (node == nullptr) Fail({}, "no [" + std::string(name) + "] section");
   if (!node->is_table()) Fail(PlaceOf(*node), std::string(name) + " must be a section");
   Section section(*this, node->as_table(), std::string(name), PlaceOf(*node));
   section.RejectOtherKeys(keys);
   return section;
+}
+
+void BoardFile::RejectOtherSections() const {
+  for (const auto& [key, value] : parsed_->root) {
+    bool known = false;
+    for (std::string_view section : kBoardSections) known = known || key.str() == section;
+    if (known) continue;
+    // The name is the file's own text: only a plain one is repeated.
+    bool plain = !key.str().empty() && key.str().size() <= 32;
+    for (char c : key.str())
+      plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-');
+    const std::string name = plain ? std::string(key.str()) : std::string("here");
+    if (value.is_table())
+      Fail(PlaceOf(value), "unknown section " + (plain ? "[" + name + "]" : name) +
+                               "; a board file has [tunnelad] and [bannerad]");
+    Fail(PlaceOf(value), "unknown key " + name + "; each text belongs in [tunnelad] or [bannerad]");
+  }
 }
 
 FilePlace BoardFile::PlaceOfCharacter(FilePlace place, size_t index) const {

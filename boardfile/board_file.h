@@ -39,8 +39,14 @@ struct FileText {
   FilePlace place;  // of the value, its opening quote
 };
 
-// The biggest board file read; the largest board the ads can show is well under 16 KiB.
-constexpr size_t kMaxBoardFileBytes = 256 * 1024;
+// The biggest board file read: the largest board the ads can show is well under 16 KiB, with
+// its comments, so a file four times that is no board file.
+constexpr size_t kMaxBoardFileBytes = 64 * 1024;
+
+// The sections of a board file, one an ad. Opening either refuses any other key or table at
+// the top of the file, so that a text typed above [tunnelad], or a misspelt [tunelad], is a
+// fault instead of being lost without a word.
+constexpr std::string_view kBoardSections[] = {"tunnelad", "bannerad"};
 
 class BoardFile {
  public:
@@ -57,6 +63,8 @@ class BoardFile {
   // silently ignored.
   class Section;
   Section Open(std::string_view name, std::span<const std::string_view> keys) const;
+  // The first key or table at the top of the file that is no board section, as a fault.
+  void RejectOtherSections() const;
 
   // The complaint about a place of this file.
   [[noreturn]] void Fail(FilePlace place, const std::string& message) const;

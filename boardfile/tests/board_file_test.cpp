@@ -88,6 +88,66 @@ TEST(BoardFileFaults, AreOneLineAtTheirPlace) {
   for (const char ch : syntax) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << syntax;
 }
 
+// A file of the shapes that run a recursive parser out of stack: each is one line, before the
+// parser sees it, however far it goes; a shape well within the bounds still loads.
+TEST(BoardFileFaults, DeepKeysAndNestingAreRefusedBeforeParsing) {
+  const auto parts = [](int n, const char* part) {
+    std::string key = part;
+    for (int i = 1; i < n; ++i) key += std::string(".") + part;
+    return key;
+  };
+  const struct {
+    std::string text;
+    const char* fault;
+  } cases[] = {
+      {parts(50000, "k") + " = 1\n", "f.toml:1:1: a key of more than 16 parts; a board file's keys have one or two"},
+      {"[t]\nk = \"x\"\n[" + parts(100000, "a") + "]\n",
+       "f.toml:3:2: a key of more than 16 parts; a board file's keys have one or two"},
+      {"[t]\n" + parts(17, "'q.'") + " = 1\n",
+       "f.toml:2:1: a key of more than 16 parts; a board file's keys have one or two"},
+      {"x = " + std::string(20000, '[') + std::string(20000, ']') + "\n",
+       "f.toml:1:21: lists and tables nested more than 16 deep; a board file needs two"},
+      {"y = { a = { b = { c = { d = { e = { f = { g = { h = { i = { j = { k = { l = { m = { n = "
+       "{ o = { p = { q = 1 } } } } } } } } } } } } } } } } }\n",
+       "f.toml:1:101: lists and tables nested more than 16 deep; a board file needs two"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FaultOf(c.text), c.fault) << c.text.substr(0, 60);
+  // Dots and brackets inside strings and comments are no keys or lists.
+  EXPECT_EQ(ValueOf("k = \"" + parts(40, "a") + "[[[[[[[[[[[[[[[[[[[[\" # " + parts(40, "b")),
+            parts(40, "a") + std::string(20, '['));
+  EXPECT_EQ(FaultOf("[t]\n" + parts(16, "k") + " = 1\n"),
+            "f.toml:2:1: t.k must be a string in double quotes");
+}
+
+// A board's own sections refuse every other key or table at the top of the file, typed above
+// the first section or misspelt, with its place; a plain name is repeated, any other is not.
+TEST(BoardFileFaults, AKeyOrTableOutsideTheBoardSectionsIsNamed) {
+  constexpr std::array<std::string_view, 1> kTitle = {"title"};
+  const struct {
+    const char* text;
+    const char* fault;
+  } cases[] = {
+      {"title = \"MY OWN BBS\"\n[tunnelad]\ntitle = \"A\"\n",
+       "f.toml:1:9: unknown key title; each text belongs in [tunnelad] or [bannerad]"},
+      {"[tunnelad]\ntitle = \"A\"\n[tunelad]\ntitle = \"B\"\n",
+       "f.toml:3:1: unknown section [tunelad]; a board file has [tunnelad] and [bannerad]"},
+      {"[tunnelad]\ntitle = \"A\"\n[\"tunnel ad \u00e9\"]\n",
+       "f.toml:3:1: unknown section here; a board file has [tunnelad] and [bannerad]"},
+  };
+  for (const auto& c : cases) {
+    std::string fault = "no fault";
+    try {
+      BoardFile::Parse(c.text, "f.toml").Open("tunnelad", kTitle);
+    } catch (const BoardFileError& e) {
+      fault = e.what();
+    }
+    EXPECT_EQ(fault, c.fault) << c.text;
+  }
+  // Both sections, and nothing else, are a board.
+  const BoardFile both = BoardFile::Parse("[tunnelad]\ntitle = \"A\"\n[bannerad]\n", "f.toml");
+  EXPECT_EQ(both.Open("tunnelad", kTitle).Text("title").chars, "A");
+}
+
 TEST(BoardFileFaults, AFileThatCannotBeReadIsOneLineToo) {
   try {
     BoardFile::Read("/nonexistent/board.toml");
