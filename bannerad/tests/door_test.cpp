@@ -26,7 +26,7 @@
 
 #include "bannerad/ansi/plain_writer.h"
 #include "bannerad/bannerad.h"
-#include "boardfile/banner_board_file.h"
+#include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/host.h"
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/tests/vt_screen.h"

@@ -21,7 +21,7 @@
 #include "bannerad/hosts/password_setting.h"
 #include "bannerad/infoscreen.h"
 #include "bannerad/render/text_render.h"
-#include "boardfile/banner_board_file.h"
+#include "bannerad/board_file/banner_board_file.h"
 #include "capturekit/image_files.h"
 #include "capturekit/video_files.h"
 #include "cli/arguments.h"

@@ -18,7 +18,7 @@
 #include "bannerad/hosts/terminal/line_plan.h"
 #include "bannerad/hosts/terminal/terminal_host.h"
 #include "bannerad/infoscreen.h"
-#include "boardfile/banner_board_file.h"
+#include "bannerad/board_file/banner_board_file.h"
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
 

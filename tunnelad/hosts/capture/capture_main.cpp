@@ -14,7 +14,7 @@
 #include <numeric>
 #include <string>
 
-#include "boardfile/tunnel_board_file.h"
+#include "tunnelad/board_file/tunnel_board_file.h"
 #include "capturekit/image_files.h"
 #include "capturekit/tick_clock.h"
 #include "capturekit/video_files.h"

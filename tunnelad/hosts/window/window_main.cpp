@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "boardfile/tunnel_board_file.h"
+#include "tunnelad/board_file/tunnel_board_file.h"
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
 #include "tunnelad/hosts/common/blocking_run.h"

@@ -1,6 +1,6 @@
 // The [bannerad] section: the shipped file is the built-in board, each rule is refused at its
 // key, and names of other lengths keep row 3's centre and size the marquee's ring.
-#include "boardfile/banner_board_file.h"
+#include "bannerad/board_file/banner_board_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "bannerad/content.h"
 #include "boardfile/tests/fault_line.h"
 #include "bannerad/hosts/headless/headless_host.h"
-#include "boardfile/tests/same_banner_texts.h"
+#include "board/tests/same_banner_texts.h"
 #include "bannerad/tests/screen.h"
 
 using namespace bannerad;

@@ -1,4 +1,4 @@
-#include "boardfile/banner_board_file.h"
+#include "bannerad/board_file/banner_board_file.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "bannerad/board_check.h"
-#include "boardfile/banner_board_file.h"
-#include "boardfile/tests/same_banner_texts.h"
+#include "bannerad/board_file/banner_board_file.h"
+#include "board/tests/same_banner_texts.h"
 
 namespace bannerad {
 extern const BannerBoard kBoardFileBannerBoard;

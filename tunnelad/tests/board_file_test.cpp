@@ -1,6 +1,6 @@
 // The [tunnelad] section: the shipped file is the built-in board, each rule of the layout is
 // refused at its key, and texts of other lengths show where the layout puts them.
-#include "boardfile/tunnel_board_file.h"
+#include "tunnelad/board_file/tunnel_board_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "boardfile/tests/fault_line.h"
 #include "tunnelad/host.h"
 #include "tunnelad/hosts/headless/headless_host.h"
-#include "boardfile/tests/same_tunnel_texts.h"
+#include "board/tests/same_tunnel_texts.h"
 #include "tunnelad/tunnelad.h"
 
 namespace {

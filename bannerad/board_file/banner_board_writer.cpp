@@ -1,7 +1,7 @@
 // The banner ad's half of board_sources.h.
 #include <string_view>
 
-#include "boardfile/banner_board_file.h"
+#include "bannerad/board_file/banner_board_file.h"
 #include "boardfile/board_sources.h"
 #include "bannerad/content.h"
 

@@ -1,4 +1,4 @@
-#include "boardfile/tunnel_board_file.h"
+#include "tunnelad/board_file/tunnel_board_file.h"
 
 #include <array>
 

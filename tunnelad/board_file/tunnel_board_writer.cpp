@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "boardfile/board_sources.h"
-#include "boardfile/tunnel_board_file.h"
+#include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/content.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // read at run time, and a board the ad starts with.
 #include <gtest/gtest.h>
 
-#include "boardfile/tunnel_board_file.h"
+#include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/hosts/headless/headless_host.h"
-#include "boardfile/tests/same_tunnel_texts.h"
+#include "board/tests/same_tunnel_texts.h"
 #include "tunnelad/tunnelad.h"
 
 namespace tunnelad {
