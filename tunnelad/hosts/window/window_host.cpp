@@ -15,6 +15,7 @@
 #include "tunnelad/hosts/common/refresh_pacing.h"
 #include "tunnelad/hosts/window/window_desktop.h"
 #include "tunnelad/hosts/window/window_keys.h"
+#include "tty/raw_terminal.h"
 
 namespace tunnelad {
 
@@ -38,12 +39,12 @@ void SleepUntilNs(int64_t deadlineNs) {
   }
 }
 
-// The terminal's modes while the failure report waits for its key, for a signal that ends
-// the wait to put back.
-termios gReportSaved;
+// The terminal while the failure report waits for its key, for a signal that ends the wait to
+// give its modes back.
+tty::RawTerminal gReportTerminal(STDIN_FILENO);
 
 void RestoreModesAndEnd(int signal) {
-  tcsetattr(STDIN_FILENO, TCSANOW, &gReportSaved);
+  gReportTerminal.Restore();
   raise(signal);  // the handler was reset on entry: the signal now ends the program
 }
 
@@ -51,11 +52,6 @@ void RestoreModesAndEnd(int signal) {
 // the report are not taken for the answer. However the wait ends, by a key, the end of input
 // or a signal (Ctrl-C, a hang-up, termination), the terminal gets its modes back.
 void WaitForTerminalKey() {
-  if (tcgetattr(STDIN_FILENO, &gReportSaved) != 0) return;
-  termios raw = gReportSaved;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
   SDL_Delay(kReportPauseMs);
   tcflush(STDIN_FILENO, TCIFLUSH);
   constexpr int kEnding[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
@@ -70,11 +66,11 @@ void WaitForTerminalKey() {
     sigemptyset(&action.sa_mask);
     sigaction(kEnding[i], &action, nullptr);
   }
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
+  if (gReportTerminal.Take(tty::KeysAsTyped)) {
     char key;
     while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
     }
-    tcsetattr(STDIN_FILENO, TCSANOW, &gReportSaved);
+    gReportTerminal.Restore();
   }
   for (size_t i = 0; i < std::size(kEnding); ++i) sigaction(kEnding[i], &previous[i], nullptr);
 }
