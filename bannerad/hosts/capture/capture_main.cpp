@@ -85,13 +85,10 @@ struct Options {
   std::string boardPath;  // empty for the built-in board
 };
 
-// Each option may be repeated, the last one counting, as the tool has always taken them.
-constexpr cli::OptionParser::Repeat kLastWins = cli::OptionParser::Repeat::kEach;
-
 cli::OptionParser::Result ParseArguments(int argc, char** argv, Options& o, cli::ArgumentProblem& problem) {
   cli::OptionParser parser;
-  parser.AddWholeNumber("--frames", 0, kMaxFrames, o.frames, kLastWins);
-  parser.AddWholeNumber("--break-after", 1, kMaxFrames + 1, o.breakAfter, kLastWins);
+  parser.AddWholeNumber("--frames", 0, kMaxFrames, o.frames);
+  parser.AddWholeNumber("--break-after", 1, kMaxFrames + 1, o.breakAfter);
   parser.Add(
       "--size",
       [&o](const std::string& value) {
@@ -100,8 +97,7 @@ cli::OptionParser::Result ParseArguments(int argc, char** argv, Options& o, cli:
         o.screen.width = static_cast<uint8_t>(size->width);
         o.screen.height = static_cast<uint8_t>(size->height);
         return std::string();
-      },
-      kLastWins);
+      });
   parser.Add(
       "--start-attr",
       [&o](const std::string& value) {
@@ -109,8 +105,7 @@ cli::OptionParser::Result ParseArguments(int argc, char** argv, Options& o, cli:
         if (!attribute) return cli::Quoted(value) + " is not a hexadecimal byte from 00 to FF";
         o.screen.attribute = *attribute;
         return std::string();
-      },
-      kLastWins);
+      });
   parser.Add(
       "--password",
       [&o](const std::string& value) {
@@ -118,9 +113,8 @@ cli::OptionParser::Result ParseArguments(int argc, char** argv, Options& o, cli:
         if (!IsShowablePassword(value.c_str())) return std::string(kPasswordRule);
         o.password = value;
         return std::string();
-      },
-      kLastWins);
-  parser.AddWholeNumber("--bps", 1, kMaxBitsPerSecond, o.bitsPerSecond, kLastWins);
+      });
+  parser.AddWholeNumber("--bps", 1, kMaxBitsPerSecond, o.bitsPerSecond);
   parser.Add(
       "--scale",
       [&o](const std::string& value) {
@@ -128,22 +122,20 @@ cli::OptionParser::Result ParseArguments(int argc, char** argv, Options& o, cli:
         if (!scale) return cli::NotAWxH(value, 1, capturekit::kMaxScale);
         o.scale = {static_cast<int>(scale->width), static_cast<int>(scale->height)};
         return std::string();
-      },
-      kLastWins);
-  parser.AddFileName("--cells", o.cellsPath, kLastWins);
-  parser.AddFileName("--ans", o.ansPath, kLastWins);
-  parser.AddFileName("--cast", o.castPath, kLastWins);
-  parser.AddFileName("--png", o.pngPath, kLastWins);
-  parser.AddFileName("--gif", o.gifPath, kLastWins);
-  parser.AddFileName("--board", o.boardPath, kLastWins);
+      });
+  parser.AddFileName("--cells", o.cellsPath);
+  parser.AddFileName("--ans", o.ansPath);
+  parser.AddFileName("--cast", o.castPath);
+  parser.AddFileName("--png", o.pngPath);
+  parser.AddFileName("--gif", o.gifPath);
+  parser.AddFileName("--board", o.boardPath);
   parser.Add(
       "--video",
       [&o](const std::string& value) {
         if (!capturekit::VideoKindFor(value)) return cli::Quoted(value) + " is not a .mp4 or .webm file name";
         o.videoPath = value;
         return std::string();
-      },
-      kLastWins);
+      });
   const cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
   if (result != cli::OptionParser::Result::kRun) return result;
   if (o.cellsPath.empty() && o.ansPath.empty() && o.castPath.empty() && o.pngPath.empty() &&

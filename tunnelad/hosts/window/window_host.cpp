@@ -149,9 +149,7 @@ void WindowHost::PresentAtRetrace() {
 }
 
 KeyString WindowHost::TakeKey() {
-  // A close request goes ahead of typed keys: a full buffer must not keep the window open.
-  if (closeRequested_) return CharKey(kKeyEsc);
-  return keys_.Pop();
+  return keys_.Take();
 }
 
 TimeOfDay WindowHost::TimeNow() {
@@ -191,10 +189,10 @@ void WindowHost::HandleEvents() {
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
-        closeRequested_ = true;
+        keys_.RequestEnd();
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) keys_.RequestEnd();
         // Resized, uncovered, restored or anything else: the picture is drawn again whole,
         // which is cheap next to how rarely a window changes.
         picture_.Forget();
@@ -204,7 +202,7 @@ void WindowHost::HandleEvents() {
         break;
       case SDL_TEXTINPUT:
         for (const char* p = event.text.text; *p; ++p) {
-          TypeKey(KeyFromTextByte(static_cast<uint8_t>(*p)));
+          TypeKey(KeyFromTextByte(static_cast<uint8_t>(*p)), pressRepeated_);
         }
         break;
       default:
@@ -218,14 +216,15 @@ void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (!key.repeat) SetFullscreen(!IsFullscreen());
     return;
   }
-  // A held key comes again as SDL's repeated presses, at the desktop's rate, as on a PC.
-  TypeKey(KeyFromKeyDown(key.keysym.sym, key.keysym.mod));
+  // A held key comes again as SDL's repeated presses, at the desktop's rate.
+  pressRepeated_ = key.repeat != 0;
+  TypeKey(KeyFromKeyDown(key.keysym.sym, key.keysym.mod), pressRepeated_);
 }
 
-void WindowHost::TypeKey(KeyString key) {
+void WindowHost::TypeKey(KeyString key, bool repeat) {
   if (key.length == 0) return;
   ++keysTyped_;
-  if (!keys_.Push(key)) ++keysDropped_;
+  if (!keys_.Type(key, repeat)) ++keysDropped_;
 }
 
 bool WindowHost::IsFullscreen() const {

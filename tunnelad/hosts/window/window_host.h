@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "tunnelad/host.h"
-#include "tunnelad/hosts/key_buffer.h"
+#include "tunnelad/hosts/window/window_keys.h"
 #include "tunnelad/hosts/window/window_present.h"
 #include "tunnelad/hosts/window/window_view.h"
 
@@ -44,7 +44,7 @@ class WindowHost final : public DisplayHost {
  private:
   void HandleEvents();
   void HandleKeyDown(const SDL_KeyboardEvent& key);
-  void TypeKey(KeyString key);
+  void TypeKey(KeyString key, bool repeat);
   bool IsFullscreen() const;
   void SetFullscreen(bool on);
   void Present();
@@ -58,8 +58,10 @@ class WindowHost final : public DisplayHost {
   bool desktopFullscreen_ = true;
   bool coveringDisplay_ = false;
   SDL_Rect windowed_{};
-  KeyBuffer keys_;
-  bool closeRequested_ = false;
+  TypedKeys keys_;
+  // Whether the last key press was a held key's repeat: its text input, which follows the
+  // press, is a repeat too.
+  bool pressRepeated_ = false;
 
   int64_t startNs_ = 0;
   uint64_t refresh_ = 0;

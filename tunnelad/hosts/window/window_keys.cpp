@@ -63,4 +63,18 @@ KeyString KeyFromTextByte(uint8_t byte) {
   return CharKey(byte);
 }
 
+bool TypedKeys::Type(KeyString key, bool repeat) {
+  if (key == CharKey(kKeyEsc)) {
+    endRequested_ = true;
+    return true;
+  }
+  if (repeat && keys_.Size() > 0) return false;
+  return keys_.Push(key);
+}
+
+KeyString TypedKeys::Take() {
+  if (endRequested_) return CharKey(kKeyEsc);
+  return keys_.Pop();
+}
+
 }  // namespace tunnelad

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "tunnelad/display.h"
+#include "tunnelad/hosts/key_buffer.h"
 
 namespace tunnelad {
 
@@ -24,5 +25,24 @@ KeyString KeyFromKeyDown(SDL_Keycode key, uint16_t mod);
 // One byte of a text input event as a character key. Only the printable ASCII characters have
 // the same code on the PC; bytes of other characters give an empty KeyString.
 KeyString KeyFromTextByte(uint8_t byte);
+
+// The keys typed into the window on their way to the ad, through the PC's 15-key buffer with
+// two rules of the window's own. Esc, or a request to close the window, ends the ad at the next
+// poll, ahead of whatever waits: a full buffer must not keep the ad running. And a held key's
+// repeats, which come faster than the ad polls, only enter an empty buffer, so holding + never
+// fills it.
+class TypedKeys {
+ public:
+  // One key typed; repeat when it is a held key's repeat. False when it was dropped.
+  bool Type(KeyString key, bool repeat);
+  void RequestEnd() { endRequested_ = true; }
+  // The next key for the ad: Esc once the end was asked for, or the oldest waiting key.
+  KeyString Take();
+  int Waiting() const { return keys_.Size(); }
+
+ private:
+  KeyBuffer keys_;
+  bool endRequested_ = false;
+};
 
 }  // namespace tunnelad

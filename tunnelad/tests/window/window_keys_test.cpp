@@ -86,6 +86,40 @@ TEST(KeyFromTextByte, PrintableAsciiByItsCodeOthersDropped) {
   EXPECT_EQ(KeyFromTextByte('-'), CharKey('-'));
 }
 
+// Fifteen keys waiting, then Esc: the next poll takes Esc, and so does every later one. A close
+// request does the same.
+TEST(TypedKeys, EscEndsTheAdHoweverManyKeysWait) {
+  for (const bool byClose : {false, true}) {
+    TypedKeys keys;
+    for (int i = 0; i < KeyBuffer::kCapacity; ++i) EXPECT_TRUE(keys.Type(CharKey('+'), false));
+    EXPECT_FALSE(keys.Type(CharKey('-'), false)) << "the buffer holds 15 keys, as the PC's";
+    if (byClose) {
+      keys.RequestEnd();
+    } else {
+      EXPECT_TRUE(keys.Type(CharKey(kKeyEsc), false));
+    }
+    EXPECT_EQ(keys.Take(), CharKey(kKeyEsc));
+    EXPECT_EQ(keys.Take(), CharKey(kKeyEsc));
+  }
+}
+
+// A held key's repeats wait only in an empty buffer; a key pressed anew still queues behind it.
+TEST(TypedKeys, AHeldKeyDoesNotFillTheBuffer) {
+  TypedKeys keys;
+  EXPECT_TRUE(keys.Type(CharKey('+'), false));
+  for (int i = 0; i < 40; ++i) keys.Type(CharKey('+'), true);
+  EXPECT_EQ(keys.Waiting(), 1);
+  EXPECT_TRUE(keys.Type(ScanKey(kScanUp), false));
+  EXPECT_EQ(keys.Take(), CharKey('+'));
+  EXPECT_EQ(keys.Take(), ScanKey(kScanUp));
+  EXPECT_TRUE(keys.Type(CharKey('+'), true)) << "a repeat enters an empty buffer";
+  EXPECT_EQ(keys.Take(), CharKey('+'));
+  EXPECT_EQ(keys.Take(), KeyString{});
+  // With the buffer taken as fast as a held key repeats, Esc still comes through at once.
+  EXPECT_TRUE(keys.Type(CharKey(kKeyEsc), true));
+  EXPECT_EQ(keys.Take(), CharKey(kKeyEsc));
+}
+
 }  // namespace
 
 }  // namespace tunnelad
