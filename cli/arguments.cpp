@@ -7,12 +7,37 @@ namespace cli {
 
 namespace {
 
-// text with each control byte written as an escape, so that it shows on one line and sends
-// the terminal nothing to act on; backslashes too when escapes must read back unambiguously.
+// The length of the UTF-8 character of a printable code point that starts text, or 0 for a byte
+// that starts none (a lone 80h-FFh byte, an overlong or cut-off sequence, a surrogate) and for
+// the C1 controls U+0080 to U+009F, which a terminal may act on as it does on 9Bh.
+size_t PrintableUtf8Length(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || text.size() < length) return 0;
+  uint32_t code = lead & (0x3F >> (length - 1));
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i) & 0x3F);
+  }
+  constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  if (code <= 0x9F) return 0;
+  return length;
+}
+
+// text with each control byte, and each byte that is no part of printable UTF-8, written as an
+// escape, so that it shows on one line and sends the terminal nothing to act on; backslashes
+// too when escapes must read back unambiguously.
 std::string Escaped(std::string_view text, bool backslashes) {
   std::string out;
-  for (unsigned char c : text) {
-    if (c == '\\' && backslashes) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t utf8 = c >= 0x80 ? PrintableUtf8Length(text.substr(i)) : 0;
+    if (utf8 > 0) {
+      out.append(text.substr(i, utf8));
+      i += utf8 - 1;
+    } else if (c == '\\' && backslashes) {
       out += "\\\\";
     } else if (c == '\n') {
       out += "\\n";
@@ -20,7 +45,7 @@ std::string Escaped(std::string_view text, bool backslashes) {
       out += "\\t";
     } else if (c == '\r') {
       out += "\\r";
-    } else if (c < 0x20 || c == 0x7F) {
+    } else if (c < 0x20 || c >= 0x7F) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\x%02X", c);
       out += escape;

@@ -132,11 +132,20 @@ TEST(DropFile, WhatCannotBeUsedIsRefusedWithItsLine) {
       {DropFileKind::kDoor32Sys, Lines("telnet|5|38400|X|1|Jo|jo|255|58|1|1"),
        "line 1 (comm type): 'telnet' is not a number"},
       {DropFileKind::kDoor32Sys, Lines("3|5|38400|X|1|Jo|jo|255|58|1|1"),
-       "line 1 (comm type): 3 is none of 0 (local), 1 (serial) and 2 (telnet)"},
+       "line 1 (comm type): '3' is none of 0 (local), 1 (serial) and 2 (telnet)"},
+      // A value is quoted as the file holds it, not as the number it was read as.
+      {DropFileKind::kDoor32Sys, Lines("99999999999999999999|5|38400|X|1|Jo|jo|255|58|1|1"),
+       "line 1 (comm type): '99999999999999999999' is none of 0 (local), 1 (serial) and 2 "
+       "(telnet)"},
+      {DropFileKind::kDoor32Sys, Lines("2|99999999999999999999|38400|X|1|Jo|jo|255|58|1|1"),
+       "line 2 (comm handle): '99999999999999999999' is no descriptor number"},
+      // Bytes that are no UTF-8 (9Bh is the 8-bit CSI) are escaped as control bytes are.
+      {DropFileKind::kDoor32Sys, Lines("2|5|38400|X|1|Jo|jo|255|\x9B" "2J\xFF|1|1"),
+       "line 9 (minutes left): '\\x9B2J\\xFF' is not a number"},
       {DropFileKind::kDoor32Sys, Lines("2||38400|X|1|Jo|jo|255|58|1|1"),
        "line 2 (comm handle): '' is not a number"},
       {DropFileKind::kDoor32Sys, Lines("2|-1|38400|X|1|Jo|jo|255|58|1|1"),
-       "line 2 (comm handle): -1 is no descriptor number"},
+       "line 2 (comm handle): '-1' is no descriptor number"},
       {DropFileKind::kDoor32Sys, Lines("2|0x1F4|38400|X|1|Jo|jo|255|58|1|1"),
        "line 2 (comm handle): '0x1F4' is not a number"},
       {DropFileKind::kDoor32Sys, Lines("2|5|38400|X|1|Jo|jo|255|lots|1|1"),

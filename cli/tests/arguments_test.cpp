@@ -237,7 +237,11 @@ TEST(ValueChecks, QuotedValuesAndReportedLinesHoldNoControlBytes) {
                {"tab\there\r", "'tab\\there\\r'"},
                {"back\\slash", "'back\\\\slash'"},
                {std::string("nul\0del\x7f", 8), "'nul\\x00del\\x7F'"},
-               {"caf\xc3\xa9", "'caf\xc3\xa9'"}};
+               {"caf\xc3\xa9 \xe2\x96\xa0", "'caf\xc3\xa9 \xe2\x96\xa0'"},
+               // Bytes of no printable UTF-8: the 8-bit CSI alone or as U+009B, a cut-off or
+               // overlong sequence, a surrogate.
+               {"\x9b" "2J\xc2\x9b" "2J", "'\\x9B2J\\xC2\\x9B2J'"},
+               {"\xe2\x96 \xc0\xaf \xed\xa0\x80 \xff", "'\\xE2\\x96 \\xC0\\xAF \\xED\\xA0\\x80 \\xFF'"}};
   for (const Case& c : cases) EXPECT_EQ(Quoted(c.text), c.quoted) << c.quoted;
 
   testing::internal::CaptureStderr();

@@ -140,7 +140,7 @@ bool ParseDoor32Sys(const Fields& f, DropFile& drop, std::string& problem) {
   const std::optional<int64_t> type = f.Number(1, "comm type", false, problem);
   if (!type) return false;
   if (*type < 0 || *type > 2) {
-    problem = Fields::Where(1, "comm type") + ": " + std::to_string(*type) +
+    problem = Fields::Where(1, "comm type") + ": " + cli::Quoted(f.Text(1)) +
               " is none of 0 (local), 1 (serial) and 2 (telnet)";
     return false;
   }
@@ -149,7 +149,7 @@ bool ParseDoor32Sys(const Fields& f, DropFile& drop, std::string& problem) {
     const std::optional<int64_t> handle = f.Number(2, "comm handle", false, problem);
     if (!handle) return false;
     if (*handle < 0 || *handle > INT_MAX) {
-      problem = Fields::Where(2, "comm handle") + ": " + std::to_string(*handle) +
+      problem = Fields::Where(2, "comm handle") + ": " + cli::Quoted(f.Text(2)) +
                 " is no descriptor number";
       return false;
     }
