@@ -342,6 +342,37 @@ TEST(TelnetDoor, TheCallerGoneEndsItWithinASecond) {
   }
 }
 
+// A caller who hangs up before the door has started is gone as well, not a fault of the board's
+// setup: closed or reset, the door ends with status 1 and the same line.
+TEST(TelnetDoor, ACallerGoneBeforeTheStartIsTheCallerGone) {
+  const struct {
+    const char* what;
+    bool reset;
+  } cases[] = {{"closed", false}, {"reset", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    folder.Write("DOOR32.SYS", Door32(2, kSocketFd, 10, 1));
+    int caller = -1, board = -1;
+    TcpPair(caller, board);
+    if (c.reset) {
+      const linger abort{1, 0};
+      setsockopt(caller, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    }
+    close(caller);
+    // The hang-up has reached the board's end before the door is started on it.
+    pollfd p{board, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 2000), 1);
+    Door door;
+    StartDoor(door, {"--dropfile", folder.path + "/DOOR32.SYS"}, -1, -1, {{kSocketFd, board}});
+    close(board);
+    const std::optional<int> status = door.Wait(2);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 1);
+    EXPECT_EQ(door.errText, "bannerad: the caller's line is gone\n");
+  }
+}
+
 // DOOR32.SYS comm type 1: a serial line's descriptor, here a pseudo-terminal's: raw bytes
 // both ways, 03h as data, the line's modes as they were at the end; a hang-up (the far end
 // closed: EIO) is the caller gone.

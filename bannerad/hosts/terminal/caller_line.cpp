@@ -97,7 +97,12 @@ bool CallerLine::Open(LineKind kind, int fd, std::string& problem) {
       sockaddr_storage peer{};
       socklen_t peerLength = sizeof peer;
       if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) {
-        problem = name + " is not a connected socket";
+        // A socket the caller reset before the door started has lost its peer too, but keeps
+        // the reset as its pending error: that caller is gone, and the board is set up right.
+        int error = 0;
+        socklen_t errorLength = sizeof error;
+        gone_ = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &errorLength) == 0 && error != 0;
+        problem = gone_ ? "the caller's line is gone" : name + " is not a connected socket";
         return false;
       }
       telnet_ = telnet_init(kNoOptions, &CallerLine::OnTelnet, 0, this);

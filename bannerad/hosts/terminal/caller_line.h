@@ -41,6 +41,8 @@ class CallerLine {
   // Sets the line up on descriptor fd (kSerial, kTelnet) or the standard ones. False, with
   // problem set, when fd cannot be that line ("descriptor 7 is not a connected socket").
   bool Open(LineKind kind, int fd, std::string& problem);
+  // After a failed Open: the line was right but the caller had already hung up.
+  bool Gone() const { return gone_; }
 
   LineKind Kind() const { return kind_; }
   // What the host polls for input (POLLIN), -1 for none; and for output (POLLOUT).
@@ -77,6 +79,7 @@ class CallerLine {
   tty::RawTerminal modes_;  // the terminal device whose modes the ad changes, if any
   telnet_t* telnet_ = nullptr;
   bool queueing_ = false;  // inside Queue: what libtelnet sends is the screen's
+  bool gone_ = false;      // Open found the caller already gone
   bool breakByte_ = false;
   std::string pending_;
   size_t sent_ = 0;

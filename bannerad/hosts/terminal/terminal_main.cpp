@@ -116,8 +116,13 @@ int Main(int argc, char** argv) {
                isatty(STDIN_FILENO) != 0, LocaleAsksUtf8());
   static CallerLine line;
   std::string lineProblem;
-  if (!line.Open(plan.kind, plan.fd, lineProblem))
+  if (!line.Open(plan.kind, plan.fd, lineProblem)) {
+    if (line.Gone()) {
+      std::fputs("bannerad: the caller's line is gone\n", stderr);
+      return cli::kExitLineGone;
+    }
     return cli::ReportProblem("bannerad", {dropPath, "line 2 (comm handle): " + lineProblem});
+  }
   const char* password = PasswordFromEnvironment();
   static TerminalHost host(plan, line, bps);
   static BannerAd ad;
