@@ -1,16 +1,21 @@
 // TextConsole, the one implementation of console.h: the cursor, the current attribute, the
 // character rules, the noted delay and the break check, over the cell store the build links
-// (cell_store.h: in memory, or the text video buffer on DOS). The host is asked only for the
+// (vga/cell_store.h: in memory, or the text video buffer on DOS). The host is asked only for the
 // screen found at start and about Ctrl-Break. All of its state is one value, so that
 // ConsoleStart resets it with one assignment.
 #include "bannerad/console.h"
 
-#include "bannerad/cell_store.h"
 #include "bannerad/host.h"
+#include "vga/cell_store.h"
 
 namespace bannerad {
 
 namespace {
+
+namespace cell_store = vga::cell_store;
+using CellOffset = cell_store::Offset;
+using cell_store::kBlank;
+using cell_store::kBytesPerCell;
 
 struct Console {
   ConsoleHost* host = nullptr;
@@ -37,7 +42,7 @@ CellOffset CellAt(uint8_t c, uint8_t r) {
 }
 
 void BlankRow(uint8_t r) {
-  FillCells(CellAt(1, r), console.width, kBlank, console.currentAttribute);
+  cell_store::Fill(CellAt(1, r), console.width, kBlank, console.currentAttribute);
 }
 
 void LineFeed() {
@@ -46,7 +51,7 @@ void LineFeed() {
     return;
   }
   const CellOffset rowBytes = static_cast<CellOffset>(console.width * kBytesPerCell);
-  MoveCellsDown(0, rowBytes, static_cast<CellOffset>((console.height - 1) * rowBytes));
+  cell_store::MoveDown(0, rowBytes, static_cast<CellOffset>((console.height - 1) * rowBytes));
   BlankRow(console.height);
 }
 
@@ -58,7 +63,7 @@ void PutChar(uint8_t code) {
   } else if (code == '\n') {
     LineFeed();
   } else {
-    PutCell(CellAt(console.column, console.row), code, console.currentAttribute);
+    cell_store::Put(CellAt(console.column, console.row), code, console.currentAttribute);
     if (console.column == console.width) {
       console.column = 1;
       LineFeed();
@@ -68,7 +73,7 @@ void PutChar(uint8_t code) {
   }
 }
 
-void ShowConsoleCursor() { ShowCursor(console.column, console.row); }
+void ShowConsoleCursor() { cell_store::ShowCursor(console.column, console.row); }
 
 // Runs after the write's text is on the screen, so a break shows that text before "^C": the
 // keys are dropped, the break's sign written, and the program ends.
@@ -92,7 +97,8 @@ void ConsoleStart(ConsoleHost& host) {
   console.height = Clamp(start.height, kMaxRows);
   console.startAttribute = static_cast<uint8_t>(start.attribute & ~vga::kBlinkBit);
   console.currentAttribute = console.startAttribute;
-  OpenCells(console.width, console.height, console.currentAttribute, console.column, console.row);
+  cell_store::Open(console.width, console.height, console.currentAttribute, console.column,
+                   console.row);
   // Breaks pressed before the program started do not count.
   host.TakeBreakPress();
 }

@@ -4,11 +4,12 @@
 //
 // The information screen and the marquee call only these functions. There is one
 // implementation (console.cpp), which asks a ConsoleHost (host.h) for what only a machine can
-// give, over a cell store chosen at link time (cell_store.h): today's hosts keep the cells in
+// give, over a cell store chosen at link time (vga/cell_store.h): today's hosts keep the cells in
 // memory, a DOS build writes them straight into the text video buffer. Nothing here can fail.
 #pragma once
 
 #include "cli/exit_status.h"
+#include "vga/cell_store.h"
 #include "vga/vga.h"
 
 #include <cstdint>
@@ -17,17 +18,11 @@ namespace bannerad {
 
 class ConsoleHost;
 
-// The largest screen the console holds, a build setting: 255 x 255 for today's hosts (the
-// cursor is 8-bit), 80 x 50 for a DOS build, where the cells share 64 KiB with everything
-// else. A larger screen found at start is clamped to it.
-#ifndef BANNERAD_MAX_COLUMNS
-#define BANNERAD_MAX_COLUMNS 255
-#endif
-#ifndef BANNERAD_MAX_ROWS
-#define BANNERAD_MAX_ROWS 255
-#endif
-constexpr uint8_t kMaxColumns = BANNERAD_MAX_COLUMNS;
-constexpr uint8_t kMaxRows = BANNERAD_MAX_ROWS;
+// The largest screen the console holds is its cell store's (vga/cell_store.h), a build
+// setting: 255 x 255 for today's hosts, 80 x 50 for a DOS build. A larger screen found at start
+// is clamped to it.
+constexpr uint8_t kMaxColumns = vga::cell_store::kMaxColumns;
+constexpr uint8_t kMaxRows = vga::cell_store::kMaxRows;
 static_assert(kMaxColumns >= 80 && kMaxRows >= 25, "the ad needs an 80 x 25 screen");
 
 // The standard 16 text colours, by attribute number (the attribute byte: vga.h).

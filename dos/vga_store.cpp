@@ -1,11 +1,11 @@
-// tunnelad's pixel store (tunnelad/pixel_store.h) straight on the VGA in mode 13h: pixels are
+// The pixel store (vga/pixel_store.h) straight on the VGA in mode 13h: pixels are
 // bytes at A000h, reached through FS once the mode is entered, the palette goes out through
 // the DAC ports, and text is drawn by the BIOS's character service with the adapter's own
 // 8 x 8 font.
 #include "dos/machine.h"
-#include "tunnelad/pixel_store.h"
+#include "vga/pixel_store.h"
 
-namespace tunnelad::pixel_store {
+namespace vga::pixel_store {
 
 namespace {
 
@@ -44,11 +44,11 @@ void SetDac(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
 }
 
 // The BIOS draws the whole cell, ink on 0, and leaves its cursor where it was (function 09h,
-// which the teletype draws with); the display keeps its own cursor, so that neither the
+// which the teletype draws with); the store's user keeps its own cursor, so that neither the
 // teletype's wrap nor its scroll of all 25 rows can come into play.
 void DrawCell(uint8_t row, uint8_t column, uint8_t code, uint8_t ink) {
   dos::Interrupt<0x10>({dos::High(0x02, 0), 0, 0, dos::High(row, column)});
   dos::Interrupt<0x10>({dos::High(0x09, code), ink, 1});
 }
 
-}  // namespace tunnelad::pixel_store
+}  // namespace vga::pixel_store

@@ -6,8 +6,8 @@
 #
 #   freestanding_check.sh [-I DIR]... [-D NAME=VALUE]... [-L LIBRARY]... -- SOURCE...
 #
-# A LIBRARY is a hosted build of the project's own code (the in-memory display or console, the
-# hosted maths): the functions it defines count as the project's. Names are compared without
+# A LIBRARY is a hosted build of the project's own code (the in-memory pixel or cell store, the
+# hosted run-time): the functions it defines count as the project's. Names are compared without
 # their parameter lists, since 16-bit and 64-bit builds mangle sizes differently.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)

@@ -1,15 +1,17 @@
 // GraphicsDisplay, once for every build: the rules of the screen (clipping, the saved block's
 // rectangle, how text runs over the grid and scrolls, the fixed random sequence) over the
-// pixel store the build links (pixel_store.h), and the host (host.h) for the mode, the keys,
+// pixel store the build links (vga/pixel_store.h), and the host (host.h) for the mode, the keys,
 // the clock and the end.
 #include "tunnelad/display.h"
 
 #include "tunnelad/host.h"
-#include "tunnelad/pixel_store.h"
+#include "vga/pixel_store.h"
 
 namespace tunnelad {
 
 namespace {
+
+namespace pixel_store = vga::pixel_store;
 
 constexpr uint32_t kRandomStart = 0x050000;  // the generator's state when a program loads
 constexpr int16_t kScrollRows = 24;          // text rows that move up when a line runs off row 24

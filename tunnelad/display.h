@@ -2,17 +2,17 @@
 // A 320 x 200 screen of palette indices, a 256-entry palette of 6-bit colours, a 40 x 25 grid
 // of 8 x 8 text cells drawn into the same pixels, block copies, a keyboard poll that never
 // waits, the time of day and a fixed random sequence; the shared arithmetic comes from
-// runtime.h. Waiting for the retrace is the host's, between the ad's steps (host.h).
+// runtime/runtime.h. Waiting for the retrace is the host's, between the ad's steps (host.h).
 //
 // The animation code calls only these functions. They have one implementation (display.cpp),
 // which asks a DisplayHost (host.h) for what only a machine can give and keeps the pixels and
-// the palette in the pixel store the build links (pixel_store.h): in memory for today's hosts,
+// the palette in the pixel store the build links (vga/pixel_store.h): in memory for today's hosts,
 // the VGA itself for a DOS build.
 #pragma once
 
 #include <cstdint>
 
-#include "tunnelad/runtime.h"
+#include "runtime/runtime.h"
 
 namespace tunnelad {
 

@@ -30,8 +30,8 @@ float Now(LetterCycle& cycle) {
 }
 
 void SetStretch(LetterCycle& cycle) {
-  cycle.s = static_cast<float>(Sine(cycle.z / 60.0));
-  cycle.c = static_cast<float>(Cosine(cycle.z / 60.0));
+  cycle.s = static_cast<float>(runtime::Sine(cycle.z / 60.0));
+  cycle.c = static_cast<float>(runtime::Cosine(cycle.z / 60.0));
 }
 
 void SampleGlyph(LetterSlot& slot, int16_t cell) {
@@ -47,8 +47,8 @@ void SampleGlyph(LetterSlot& slot, int16_t cell) {
 
 void BuildRotationTables(Letters& letters) {
   for (int16_t i = 0; i < kSpinPeriod; ++i) {
-    letters.cosT[i] = static_cast<float>(kSpinRadius * Cosine(i / kSpinStep));
-    letters.sinT[i] = static_cast<float>(kSpinRadius * Sine(i / kSpinStep));
+    letters.cosT[i] = static_cast<float>(kSpinRadius * runtime::Cosine(i / kSpinStep));
+    letters.sinT[i] = static_cast<float>(kSpinRadius * runtime::Sine(i / kSpinStep));
   }
 }
 
@@ -132,8 +132,8 @@ void DrawLetters(Letters& letters) {
       // c is negative throughout, so rows spread further apart as the stretch grows.
       double px = slot.glyphPixel[k] % kCellSize - 4;
       double py = slot.glyphPixel[k] / kCellSize - 4;
-      slot.rx[k] = static_cast<int8_t>(RoundHalfEven(px * cT - py * sT / s));
-      slot.ry[k] = static_cast<int16_t>(RoundHalfEven(px * sT - py * cT / c));
+      slot.rx[k] = static_cast<int8_t>(runtime::RoundHalfEven(px * cT - py * sT / s));
+      slot.ry[k] = static_cast<int16_t>(runtime::RoundHalfEven(px * sT - py * cT / c));
 
       x = static_cast<int16_t>(slot.rx[k] + centreX);
       y = static_cast<int16_t>(slot.ry[k] + kCentreY);

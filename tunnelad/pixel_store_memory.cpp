@@ -1,10 +1,10 @@
-// The pixel store in memory, for today's hosts: a frame buffer and a palette that the hosts read
-// through ScreenPixels and ScreenPalette (host.h), and text drawn from an 8 x 8 font.
+// The pixel store (vga/pixel_store.h) in memory, for today's hosts: a frame buffer and a palette
+// that the hosts read through ScreenPixels and ScreenPalette (host.h), and text drawn from an
+// 8 x 8 font.
 #include "tunnelad/display.h"
 #include "tunnelad/font.h"
 #include "tunnelad/host.h"
-#include "tunnelad/pixel_store.h"
-#include "tunnelad/runtime.h"
+#include "vga/pixel_store.h"
 
 namespace tunnelad {
 
@@ -57,24 +57,37 @@ void UseTextFont(const uint8_t (*glyphs)[8]) { textFont = glyphs; }
 const uint8_t* ScreenPixels() { return pixels; }
 const uint8_t* ScreenPalette() { return palette; }
 
-namespace pixel_store {
+}  // namespace tunnelad
+
+namespace vga::pixel_store {
+
+using tunnelad::kCellSize;
+using tunnelad::kDefaultPalette;
+using tunnelad::kScreenWidth;
+using tunnelad::palette;
+using tunnelad::pixels;
+using tunnelad::textFont;
 
 void Reset() {
-  FillBytes(pixels, 0, sizeof pixels);
-  FillBytes(palette, 0, sizeof palette);
+  runtime::FillBytes(pixels, 0, sizeof pixels);
+  runtime::FillBytes(palette, 0, sizeof palette);
 }
 
-void ModeEntered() { CopyBytes(palette, kDefaultPalette.rgb, sizeof palette); }
+void ModeEntered() { runtime::CopyBytes(palette, kDefaultPalette.rgb, sizeof palette); }
 
 void Write(uint16_t at, uint8_t colour) { pixels[at] = colour; }
 uint8_t Read(uint16_t at) { return pixels[at]; }
-void Fill(uint16_t at, uint8_t colour, uint16_t count) { FillBytes(pixels + at, colour, count); }
-void WriteSpan(uint16_t at, const uint8_t* from, uint16_t count) {
-  CopyBytes(pixels + at, from, count);
+void Fill(uint16_t at, uint8_t colour, uint16_t count) {
+  runtime::FillBytes(pixels + at, colour, count);
 }
-void ReadSpan(uint16_t at, uint8_t* to, uint16_t count) { CopyBytes(to, pixels + at, count); }
+void WriteSpan(uint16_t at, const uint8_t* from, uint16_t count) {
+  runtime::CopyBytes(pixels + at, from, count);
+}
+void ReadSpan(uint16_t at, uint8_t* to, uint16_t count) {
+  runtime::CopyBytes(to, pixels + at, count);
+}
 void MoveDown(uint16_t to, uint16_t from, uint16_t count) {
-  CopyBytes(pixels + to, pixels + from, count);
+  runtime::CopyBytes(pixels + to, pixels + from, count);
 }
 
 void SetDac(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
@@ -93,5 +106,4 @@ void DrawCell(uint8_t row, uint8_t column, uint8_t code, uint8_t ink) {
   }
 }
 
-}  // namespace pixel_store
-}  // namespace tunnelad
+}  // namespace vga::pixel_store

@@ -17,16 +17,17 @@ constexpr int16_t kOwnColours = 64;  // the tunnel draws and erases only below t
 
 void InitTunnel(Tunnel& tunnel) {
   for (int16_t k = 0; k < kSineEntries; ++k)
-    tunnel.sineTable[k] = static_cast<int16_t>(RoundHalfEven(Sine(k * kTunnelPi * 2 / 256) * 256));
+    tunnel.sineTable[k] =
+        static_cast<int16_t>(runtime::RoundHalfEven(runtime::Sine(k * kTunnelPi * 2 / 256) * 256));
 
   for (int16_t j = 0; j < kRampEntries; ++j) {
-    int16_t grey = static_cast<int16_t>(RoundHalfEven(j / 2.0));
+    int16_t grey = static_cast<int16_t>(runtime::RoundHalfEven(j / 2.0));
     PaletteEntry(static_cast<int16_t>(kRampStart + j), grey, grey, static_cast<int16_t>(j));
   }
 
   for (Star& star : tunnel.stars) {
-    star.angle = static_cast<uint8_t>(RoundHalfEven(NextRandom() * 255.0));
-    star.radius = static_cast<uint8_t>(RoundHalfEven(NextRandom() * 255.0));
+    star.angle = static_cast<uint8_t>(runtime::RoundHalfEven(NextRandom() * 255.0));
+    star.radius = static_cast<uint8_t>(runtime::RoundHalfEven(NextRandom() * 255.0));
   }
 }
 

@@ -33,7 +33,7 @@ bool StartTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board) {
   StartDisplay(host);
   // Every piece of state starts at 0, as in a freshly loaded program. Cleared in place: a
   // temporary of the whole state would not fit a small stack.
-  FillBytes(&ad, 0, sizeof ad);
+  runtime::FillBytes(&ad, 0, sizeof ad);
 
   BuildScrollText(ad.scroller, board);
   ad.control.direction = Direction::kTowards;

@@ -205,7 +205,7 @@ TEST(RoundingTest, HalvesGoToTheEvenNeighbour) {
     int32_t rounded;
   } cases[] = {{0.5, 0}, {1.5, 2},    {2.5, 2},         {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
                {7.5, 8}, {2.4999, 2}, {-18.74998, -19}, {0.49, 0}, {-0.51, -1}};
-  for (auto c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;
+  for (auto c : cases) EXPECT_EQ(runtime::RoundHalfEven(c.value), c.rounded) << c.value;
 }
 
 TEST(NoDisplayTest, FailureIsReportedAndNothingDrawn) {

@@ -1,11 +1,12 @@
-// The run-time functions of the core on the C library, for every hosted build. Link-time
-// optimisation inlines them into their callers, so the core pays no call for the indirection.
+// The run-time functions of the cores (runtime.h) on the C library, for every hosted build.
+// Link-time optimisation inlines them into their callers, so a core pays no call for the
+// indirection.
 #include <cmath>
 #include <cstring>
 
-#include "tunnelad/runtime.h"
+#include "runtime/runtime.h"
 
-namespace tunnelad {
+namespace runtime {
 
 double Sine(double radians) { return std::sin(radians); }
 double Cosine(double radians) { return std::cos(radians); }
@@ -18,4 +19,4 @@ int32_t RoundHalfEven(double value) {
 void CopyBytes(void* to, const void* from, size_t count) { std::memmove(to, from, count); }
 void FillBytes(void* to, uint8_t value, size_t count) { std::memset(to, value, count); }
 
-}  // namespace tunnelad
+}  // namespace runtime

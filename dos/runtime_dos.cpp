@@ -1,9 +1,10 @@
-// tunnelad's run-time functions (runtime.h) on the x87 and the string instructions. start.S
-// leaves the x87 as fninit sets it, rounding to nearest with halves to even, which is the
-// shared rounding rule; fsin and fcos work on the value as given, in at least double precision.
-#include "tunnelad/runtime.h"
+// The cores' run-time functions (runtime/runtime.h) on the x87 and the block copy and fill of
+// helpers.cpp. start.S leaves the x87 as fninit sets it, rounding to nearest with halves to
+// even, which is the shared rounding rule; fsin and fcos work on the value as given, in at
+// least double precision.
+#include "runtime/runtime.h"
 
-namespace tunnelad {
+namespace runtime {
 
 double Sine(double radians) {
   double y;
@@ -30,4 +31,4 @@ int32_t RoundHalfEven(double value) {
 void CopyBytes(void* to, const void* from, size_t count) { __builtin_memmove(to, from, count); }
 void FillBytes(void* to, uint8_t value, size_t count) { __builtin_memset(to, value, count); }
 
-}  // namespace tunnelad
+}  // namespace runtime
