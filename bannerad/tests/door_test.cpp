@@ -342,6 +342,36 @@ TEST(TelnetDoor, TheCallerGoneEndsItWithinASecond) {
   }
 }
 
+// A subnegotiation longer than the telnet buffer holds (16 KiB, whatever its length beyond)
+// cannot come from a terminal: the caller is taken to be gone, and an 03h inside it is never
+// the break.
+TEST(TelnetDoor, AnOverlongSubnegotiationIsTheCallerGoneNeverABreak) {
+  for (const size_t length : {17000u, 70000u}) {
+    SCOPED_TRACE(length);
+    Folder folder;
+    folder.Write("DOOR32.SYS", Door32(2, kSocketFd, 10, 1));
+    int caller = -1, board = -1;
+    TcpPair(caller, board);
+    Door door;
+    StartDoor(door, {"--dropfile", folder.path}, -1, -1, {{kSocketFd, board}});
+    close(board);
+    std::string received;
+    ReadUntil(caller, received, 5, MarqueeRuns);
+    ASSERT_TRUE(MarqueeRuns(received));
+    const std::string attack = "\xFF\xFA\x18" + std::string(length, 'a') + "\x03";
+    for (size_t at = 0; at < attack.size();) {
+      const ssize_t n = write(caller, attack.data() + at, attack.size() - at);
+      if (n <= 0) break;  // the door has gone, as it should
+      at += static_cast<size_t>(n);
+    }
+    const std::optional<int> status = door.Wait(2);
+    ASSERT_TRUE(status) << "still running after the overlong subnegotiation";
+    EXPECT_EQ(*status, 1) << door.errText;
+    EXPECT_EQ(door.errText, "bannerad: the caller's line is gone\n");
+    close(caller);
+  }
+}
+
 // A caller who hangs up before the door has started is gone as well, not a fault of the board's
 // setup: closed or reset, the door ends with status 1 and the same line.
 TEST(TelnetDoor, ACallerGoneBeforeTheStartIsTheCallerGone) {

@@ -141,6 +141,13 @@ CallerLine::Input CallerLine::ReadInput() {
       break;
     }
     if (telnet_ != nullptr) {
+      // libtelnet takes what follows a subnegotiation longer than its buffer for data, which
+      // would make an 03h inside the command a break. No terminal sends one that long: the
+      // caller is taken to be gone before those bytes reach it.
+      if (!subnegotiations_.Take(bytes, static_cast<size_t>(n))) {
+        input.gone = true;
+        break;
+      }
       telnet_recv(telnet_, bytes, static_cast<size_t>(n));
     } else if (std::memchr(bytes, kCtrlC, static_cast<size_t>(n)) != nullptr) {
       breakByte_ = true;
@@ -149,6 +156,51 @@ CallerLine::Input CallerLine::ReadInput() {
   input.breakByte = breakByte_;
   breakByte_ = false;
   return input;
+}
+
+bool SubnegotiationWatch::Take(const char* bytes, size_t count) {
+  constexpr uint8_t kIac = 0xFF, kSb = 0xFA, kSe = 0xF0, kWill = 0xFB, kDont = 0xFE;
+  // The command byte after an IAC.
+  const auto command = [&](uint8_t byte) {
+    state_ = byte == kSb                      ? State::kSubnegotiation
+             : byte >= kWill && byte <= kDont ? State::kOption
+                                              : State::kData;
+    length_ = 0;
+  };
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t byte = static_cast<uint8_t>(bytes[i]);
+    switch (state_) {
+      case State::kData:
+        if (byte == kIac) state_ = State::kIac;
+        break;
+      case State::kIac:
+        command(byte);
+        break;
+      case State::kOption:
+        state_ = State::kData;
+        break;
+      case State::kSubnegotiation:
+        if (byte == kIac) {
+          state_ = State::kSubnegotiationIac;
+        } else if (++length_ > kMaxLength) {
+          return false;
+        }
+        break;
+      case State::kSubnegotiationIac:
+        // IAC IAC is a data FFh of the command; IAC SE ends it, and any other command ends it
+        // as well, as libtelnet reads it.
+        if (byte == kIac) {
+          state_ = State::kSubnegotiation;
+          if (++length_ > kMaxLength) return false;
+        } else if (byte == kSe) {
+          state_ = State::kData;
+        } else {
+          command(byte);
+        }
+        break;
+    }
+  }
+  return true;
 }
 
 void CallerLine::DropInput() {
@@ -167,6 +219,7 @@ void CallerLine::OnTelnet(telnet_t*, telnet_event_t* event, void* self) {
       if (std::memchr(event->data.buffer, kCtrlC, event->data.size) != nullptr)
         line.breakByte_ = true;
       break;
+
     case TELNET_EV_SEND:
       if (line.queueing_) line.pending_.append(event->data.buffer, event->data.size);
       break;

@@ -31,6 +31,21 @@ namespace bannerad {
 
 enum class LineKind : uint8_t { kTerminal, kStdio, kSerial, kTelnet };
 
+// Follows the telnet commands in what the caller sends, only to measure subnegotiations: one
+// longer than kMaxLength (a window size takes 4 bytes, a terminal type a few dozen) is no
+// terminal's, and libtelnet would take what follows its 16 KiB buffer for data.
+class SubnegotiationWatch {
+ public:
+  static constexpr size_t kMaxLength = 8192;
+  // False once a subnegotiation runs past kMaxLength.
+  bool Take(const char* bytes, size_t count);
+
+ private:
+  enum class State : uint8_t { kData, kIac, kOption, kSubnegotiation, kSubnegotiationIac };
+  State state_ = State::kData;
+  size_t length_ = 0;
+};
+
 class CallerLine {
  public:
   CallerLine() = default;
@@ -80,6 +95,7 @@ class CallerLine {
   telnet_t* telnet_ = nullptr;
   bool queueing_ = false;  // inside Queue: what libtelnet sends is the screen's
   bool gone_ = false;      // Open found the caller already gone
+  SubnegotiationWatch subnegotiations_;
   bool breakByte_ = false;
   std::string pending_;
   size_t sent_ = 0;
