@@ -171,7 +171,10 @@ OptionParser::Result OptionParser::Parse(int argc, const char* const* argv,
     const auto option = std::find_if(options_.begin(), options_.end(),
                                      [&name](const Option& o) { return o.name == name; });
     if (option == options_.end()) {
-      if (ignoreUnknown_) continue;
+      if (plain_ != nullptr && !arg.starts_with("--")) {
+        plain_->emplace_back(arg);
+        continue;
+      }
       problem = {name, name == "--help" || name == "--version" ? "takes no value"
                        : arg.starts_with("-")                  ? "unknown option (see --help)"
                                               : "unexpected argument (see --help)"};

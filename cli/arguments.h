@@ -60,10 +60,10 @@ class OptionParser {
   // An option that takes no value ("--name" alone; "--name=..." is refused): sets target.
   void AddFlag(std::string name, bool& target);
 
-  // Arguments that are no option of the parser's are skipped instead of refused: a door is
-  // often started with arguments of the BBS's own, such as a drop file. An option of its own
-  // is still checked.
-  void IgnoreUnknown() { ignoreUnknown_ = true; }
+  // Plain arguments go to plain instead of being refused: a door is often started with
+  // arguments of the BBS's own, such as a drop file's path or a node number ("-N1" and "/N1"
+  // count as plain). An unknown "--option" is still refused.
+  void TakePlainArguments(std::vector<std::string>& plain) { plain_ = &plain; }
 
   enum class Result : uint8_t { kRun, kHelp, kVersion, kBad };
   // Goes through argv[1..argc) in order: kHelp at the first -h or --help, kVersion at the first
@@ -79,7 +79,7 @@ class OptionParser {
     bool takesValue = true;
   };
   std::vector<Option> options_;
-  bool ignoreUnknown_ = false;
+  std::vector<std::string>* plain_ = nullptr;
 };
 
 // What main returns for a parse that is not kRun: for kHelp, usage on standard output and 0;

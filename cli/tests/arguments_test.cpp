@@ -21,9 +21,9 @@ struct Parsed {
 };
 
 OptionParser::Result Parse(std::vector<const char*> args, Parsed& parsed, ArgumentProblem& problem,
-                           bool ignoreUnknown = false) {
+                           std::vector<std::string>* plain = nullptr) {
   OptionParser parser;
-  if (ignoreUnknown) parser.IgnoreUnknown();
+  if (plain != nullptr) parser.TakePlainArguments(*plain);
   parser.AddWholeNumber("--passes", 0, 1000, parsed.passes);
   parser.Add("--size", [&parsed](const std::string& value) {
     const std::optional<WxH> size = ParseWxH(value, 1, 10);
@@ -145,21 +145,29 @@ TEST(OptionParser, BadCommandLinesNameTheArgumentAndSayWhy) {
   }
 }
 
-// A door's drop file, or an option of the BBS's own, is no reason to stop; an option of the
-// program's own is still checked, and help and version still answer.
-TEST(OptionParser, IgnoringUnknownArgumentsStillChecksItsOwn) {
+// A door's drop file, or a plain argument of the BBS's own, is no reason to stop: they are
+// handed over in order. An option of the program's own is still checked, an unknown --option
+// (a sysop's typo) is refused, and help and version still answer.
+TEST(OptionParser, PlainArgumentsAreHandedOverAndUnknownOptionsRefused) {
   Parsed parsed;
   ArgumentProblem problem;
-  ASSERT_EQ(Parse({"DOOR.SYS", "--out", "a.toml", "-x", "--node=3"}, parsed, problem, true),
+  std::vector<std::string> plain;
+  ASSERT_EQ(Parse({"DOOR.SYS", "--out", "a.toml", "-N1", "/N:2"}, parsed, problem, &plain),
             OptionParser::Result::kRun)
       << problem.message;
   EXPECT_EQ(parsed.file, "a.toml");
-  EXPECT_EQ(Parse({"DOOR.SYS", "--out"}, parsed, problem, true), OptionParser::Result::kBad);
+  EXPECT_EQ(plain, (std::vector<std::string>{"DOOR.SYS", "-N1", "/N:2"}));
+  EXPECT_EQ(Parse({"DOOR.SYS", "--dropflie", "x"}, parsed, problem, &plain),
+            OptionParser::Result::kBad);
+  EXPECT_EQ(problem.argument, "--dropflie");
+  EXPECT_EQ(problem.message, "unknown option (see --help)");
+  EXPECT_EQ(Parse({"DOOR.SYS", "--out"}, parsed, problem, &plain), OptionParser::Result::kBad);
   EXPECT_EQ(problem.argument, "--out");
-  EXPECT_EQ(Parse({"--out", "a", "--out", "b"}, parsed, problem, true), OptionParser::Result::kBad);
+  EXPECT_EQ(Parse({"--out", "a", "--out", "b"}, parsed, problem, &plain),
+            OptionParser::Result::kBad);
   EXPECT_EQ(problem.message, "given twice");
-  EXPECT_EQ(Parse({"-x", "--version"}, parsed, problem, true), OptionParser::Result::kVersion);
-  EXPECT_EQ(Parse({"DOOR.SYS", "-h"}, parsed, problem, true), OptionParser::Result::kHelp);
+  EXPECT_EQ(Parse({"-x", "--version"}, parsed, problem, &plain), OptionParser::Result::kVersion);
+  EXPECT_EQ(Parse({"DOOR.SYS", "-h"}, parsed, problem, &plain), OptionParser::Result::kHelp);
 }
 
 // A flag is set by its name alone; the argument after it is the next argument, not its value.

@@ -47,8 +47,9 @@ constexpr const char* kUsage =
     "                [--utf8|--cp437]\n"
     "The Gloamwardhollow banner ad in this terminal, or as a BBS door. Ctrl-C (a 03h byte\n"
     "from a door's caller) ends it with exit status 255; the end of the caller's time with 0;\n"
-    "the end of the call (end of input, hang-up, a closed socket) with 1. Other arguments are\n"
-    "ignored, as a BBS may add its own to a door's command line.\n"
+    "the end of the call (end of input, hang-up, a closed socket) with 1. A drop file's path\n"
+    "given alone is taken as --dropfile's; other plain arguments are ignored, as a BBS may add\n"
+    "its own to a door's command line, but an unknown --option is refused.\n"
     "\n"
     "  --board FILE     the board file whose [bannerad] texts to show instead of the built-in\n"
     "                   board's; a fault in it ends the program before anything is shown, with\n"
@@ -90,7 +91,8 @@ int Main(int argc, char** argv) {
   parser.AddWholeNumber("--bps", kMinBps, kMaxBps, bps);
   parser.AddFlag("--utf8", utf8);
   parser.AddFlag("--cp437", cp437);
-  parser.IgnoreUnknown();
+  std::vector<std::string> plain;
+  parser.TakePlainArguments(plain);
   cli::ArgumentProblem problem;
   cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
   if (result == cli::OptionParser::Result::kRun && utf8 && cp437) {
@@ -99,6 +101,14 @@ int Main(int argc, char** argv) {
   }
   if (result != cli::OptionParser::Result::kRun)
     return cli::FinishParse(result, "bannerad", std::string(kUsage) + kPasswordHelp, problem);
+  // A board may start a door with the drop file's path alone (DOOR.EXE C:\NODE1\DOOR32.SYS):
+  // the first plain argument that names a drop file is the drop file then.
+  for (const std::string& argument : plain) {
+    if (!dropPath.empty()) break;
+    const size_t slash = argument.find_last_of("/\\");
+    if (DropFileKindOf(slash == std::string::npos ? argument : argument.substr(slash + 1)))
+      dropPath = argument;
+  }
   // Before anything is written: a standard error whose reader is gone must not end the ad.
   std::signal(SIGPIPE, SIG_IGN);
   // Before the terminal is taken: a fault is the one line on a screen left as it was.
