@@ -39,6 +39,8 @@ class GifAnimation {
   bool Finish();
 
   int Frames() const { return frames_; }
+  // Frames added but held in memory until the file's colour table is chosen.
+  size_t Held() const { return held_.size(); }
 
  private:
   // A frame waiting for the header, whose colour table the first frames decide.

@@ -45,6 +45,16 @@ capturekit::IndexedPicture Screen(const uint8_t* palette) {
 
 TunnelAd gAd;
 
+// What the streams being written hold so far, buffered bytes included; a pipe counts nothing.
+uint64_t BytesSoFar(std::initializer_list<std::FILE*> streams) {
+  uint64_t bytes = 0;
+  for (std::FILE* stream : streams) {
+    const long at = stream != nullptr ? std::ftell(stream) : -1;
+    if (at > 0) bytes += static_cast<uint64_t>(at);
+  }
+  return bytes;
+}
+
 // A pass is three refreshes of the VGA's 70.086 Hz, so the video has 70086 frames every 3000
 // seconds: 11681 / 500, exactly.
 constexpr uint64_t kPassSeconds = 3 * 1000;  // that kRefreshesPerKilosecond passes take
@@ -114,7 +124,8 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
       failedFrame = video;
       return false;
     }
-    progress.Update(pass, gif != nullptr ? static_cast<uint64_t>(std::ftell(gif)) : 0);
+    if (progress.Due())
+      progress.Draw(pass, BytesSoFar({gif, video}), gif != nullptr ? animation.Held() : 0);
     return true;
   });
   // Esc ends the run early: the program has ended, and the screen stays as it was.

@@ -34,16 +34,22 @@ CaptureProgress::CaptureProgress(uint32_t passes, uint64_t rawBytes, bool gif)
   std::fputs("\n", stderr);
 }
 
-void CaptureProgress::Update(uint32_t pass, uint64_t bytes) {
-  if (!shown_) return;
+bool CaptureProgress::Due() {
+  if (!shown_) return false;
   const Clock::time_point now = Clock::now();
-  if (now < nextDraw_) return;
+  if (now < nextDraw_) return false;
   nextDraw_ = now + kRedrawInterval;
+  return true;
+}
+
+void CaptureProgress::Draw(uint32_t pass, uint64_t bytes, size_t heldFrames) {
+  const Clock::time_point now = Clock::now();
   const double seconds = std::chrono::duration<double>(now - start_).count();
   const double rate = pass / seconds;
   const double left = rate > 0 ? (passes_ - pass) / rate : 0;
   std::fprintf(stderr, "\r\x1B[K%s: pass %u of %u, %.0f passes/s, %.0f s left, %llu bytes so far",
                kProgram, pass, passes_, rate, left, static_cast<unsigned long long>(bytes));
+  if (heldFrames > 0) std::fprintf(stderr, ", the GIF's first %zu frames held", heldFrames);
   drawn_ = true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 namespace tunnelad {
@@ -14,8 +15,11 @@ class CaptureProgress {
   // passes: the run's length; rawBytes: what --raw will write, 0 without it; gif: whether a
   // GIF is written as the run goes.
   CaptureProgress(uint32_t passes, uint64_t rawBytes, bool gif);
-  // Once a pass: pass is the last one done, bytes what the outputs hold so far.
-  void Update(uint32_t pass, uint64_t bytes);
+  // Once a pass: whether the line is to be drawn again now.
+  bool Due();
+  // Draws it: pass is the last one done, bytes what the outputs hold so far, heldFrames the
+  // frames the GIF keeps in memory before it writes them.
+  void Draw(uint32_t pass, uint64_t bytes, size_t heldFrames);
   // Clears the line, so that an error or the shell's prompt starts at the left.
   ~CaptureProgress();
   CaptureProgress(const CaptureProgress&) = delete;
