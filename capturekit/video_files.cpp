@@ -73,6 +73,7 @@ constexpr Settings kWebm = {"webm",
 }  // namespace
 
 std::optional<VideoKind> VideoKindFor(std::string_view path) {
+  if (path == "-") return VideoKind::kMp4;  // standard output: a fragmented MP4, as for a pipe
   if (EndsWithIgnoringCase(path, ".mp4")) return VideoKind::kMp4;
   if (EndsWithIgnoringCase(path, ".webm")) return VideoKind::kWebm;
   return std::nullopt;

@@ -36,7 +36,8 @@ enum class VideoKind : uint8_t {
   kWebm,  // VP9, profile 0, 4:2:0
 };
 
-// The kind a file name asks for by its extension, .mp4 or .webm in any case; none for others.
+// The kind a file name asks for by its extension, .mp4 or .webm in any case, and MP4 for "-",
+// standard output; none for others.
 std::optional<VideoKind> VideoKindFor(std::string_view path);
 
 // Frames a second as the exact fraction frames / seconds.

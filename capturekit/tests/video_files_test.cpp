@@ -102,7 +102,7 @@ TEST(VideoKind, TheExtensionChoosesTheContainerAndOthersAreNone) {
       {"out.mp4", VideoKind::kMp4}, {"OUT.MP4", VideoKind::kMp4}, {"a/b.webm", VideoKind::kWebm},
       {"x.WebM", VideoKind::kWebm}, {"x.mkv", std::nullopt},      {"x.mp4.gif", std::nullopt},
       {"mp4", std::nullopt},        {"x.webmx", std::nullopt},    {"", std::nullopt},
-      {"-", std::nullopt},
+      {"-", VideoKind::kMp4},
   };
   for (const Case& c : cases) EXPECT_EQ(VideoKindFor(c.path), c.kind) << c.path;
 }

@@ -132,7 +132,7 @@ cli::OptionParser::Result ParseArguments(int argc, char** argv, Options& o, cli:
   parser.Add(
       "--video",
       [&o](const std::string& value) {
-        if (!capturekit::VideoKindFor(value)) return cli::Quoted(value) + " is not a .mp4 or .webm file name";
+        if (!capturekit::VideoKindFor(value)) return cli::Quoted(value) + " is not a .mp4 or .webm file name, or - for an MP4";
         o.videoPath = value;
         return std::string();
       });

@@ -93,7 +93,7 @@ cli::OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv,
   parser.AddFileName("--gif", options.gifPath);
   parser.Add("--video", [&options](const std::string& value) {
     if (!capturekit::VideoKindFor(value))
-      return cli::Quoted(value) + " is not a .mp4 or .webm file name";
+      return cli::Quoted(value) + " is not a .mp4 or .webm file name, or - for an MP4";
     options.videoPath = value;
     return std::string();
   });
