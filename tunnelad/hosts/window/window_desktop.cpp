@@ -5,6 +5,9 @@
 #include <X11/Xlib.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,6 +31,46 @@ bool WaylandReachable() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   struct stat info;
   return runtime && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+namespace {
+
+bool gWindowGone = false;
+
+int OnXError(::Display*, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) gWindowGone = true;
+  return 0;
+}
+
+int OnXConnectionLost(::Display*) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string line = std::string("tunnelad: the display '") + (display ? display : "") +
+                           "' has gone away; the ad ends\n";
+  // Xlib ends the process when this returns; nothing of it may run again meanwhile.
+  if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
+  }
+  _exit(1);
+}
+
+}  // namespace
+
+void WatchX11Failures(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  XSetErrorHandler(OnXError);
+  XSetIOErrorHandler(OnXConnectionLost);
+}
+
+bool X11WindowGone() { return gWindowGone; }
+
+bool FitWithinDisplay(int& width, int& height) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return false;
+  if (width <= usable.w && height <= usable.h) return false;
+  width = std::min(width, usable.w);
+  height = std::min(height, usable.h);
+  return true;
 }
 
 bool DesktopDoesFullscreen(SDL_Window* window) {

@@ -27,4 +27,14 @@ bool WaylandReachable();
 // started with xinit) has none. An EWMH window manager names itself on the root window.
 bool DesktopDoesFullscreen(SDL_Window* window);
 
+// On X11, Xlib's own handling of a failure ends or clutters the program in Xlib's words; from
+// here on the window's host gives its own. A request on a window another client has destroyed
+// is noted (X11WindowGone) and the run ends as if the window were closed; a display connection
+// that breaks (the X server gone) ends the program at once with one line and status 1.
+void WatchX11Failures(SDL_Window* window);
+bool X11WindowGone();
+
+// A window size larger than the display's usable area, brought within it; true when it was.
+bool FitWithinDisplay(int& width, int& height);
+
 }  // namespace tunnelad

@@ -106,9 +106,15 @@ bool WindowHost::OpenScreen() {
   // session bus (org.freedesktop.ScreenSaver) first and suspends the X server's own saver
   // (MIT-SCREEN-SAVER) when there is no such service.
   SDL_DisableScreenSaver();
-  window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             start_.width, start_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  // A window larger than the display would cost its pixels at every present, for nothing seen.
+  int width = start_.width, height = start_.height;
+  if (FitWithinDisplay(width, height))
+    std::fprintf(stderr, "tunnelad: --window %dx%d is larger than the display; the window is %dx%d\n",
+                 start_.width, start_.height, width, height);
+  window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_) {
+    WatchX11Failures(window_);
     desktopFullscreen_ = DesktopDoesFullscreen(window_);
     if (start_.fullscreen) SetFullscreen(true);
     SDL_ShowWindow(window_);
@@ -149,6 +155,12 @@ void WindowHost::PresentAtRetrace() {
 }
 
 KeyString WindowHost::TakeKey() {
+  // Another client destroyed the window: the run ends as a closed window's does.
+  if (X11WindowGone() && !windowGoneSaid_) {
+    windowGoneSaid_ = true;
+    std::fputs("tunnelad: the window was destroyed by another program; the ad ends\n", stderr);
+    keys_.RequestEnd();
+  }
   return keys_.Take();
 }
 

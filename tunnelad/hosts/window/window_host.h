@@ -62,6 +62,7 @@ class WindowHost final : public DisplayHost {
   // Whether the last key press was a held key's repeat: its text input, which follows the
   // press, is a repeat too.
   bool pressRepeated_ = false;
+  bool windowGoneSaid_ = false;
 
   int64_t startNs_ = 0;
   uint64_t refresh_ = 0;
