@@ -64,6 +64,27 @@
 
   const bytes = (m, address, count) => m.HEAPU8.slice(address, address + count);
 
+  // The fixed frame's parameters as the capture tool's options: each at most once, with no
+  // byte a command line cannot hold, and none without the one that asks for a fixed frame.
+  // The value of each, or null where it is not given; throws the tool's complaint otherwise.
+  function fixedParameters(main, others) {
+    const values = {};
+    for (const name of [main, ...others]) {
+      const all = params.getAll(name);
+      if (all.length > 1) throw new Error(`${name}: given twice`);
+      if (all.length === 1 && all[0].includes('\0')) {
+        throw new Error(`${name}: '${all[0].replaceAll('\0', '\\x00')}' holds a NUL, ` +
+                        'which no command line can');
+      }
+      values[name] = all.length === 1 ? all[0] : null;
+    }
+    if (values[main] === null) {
+      const stray = others.find((name) => values[name] !== null);
+      if (stray !== undefined) throw new Error(`${stray}: only with ${main}`);
+    }
+    return values;
+  }
+
   // A whole number from low to high as the capture tools take it, or null.
   function ended(state, text) {
     state.state = 'ended';
@@ -93,9 +114,22 @@
     window.tunnelad = state;
     canvas.className = 'tunnelad';
 
-    if (params.has('passes')) {
-      const args = [params.get('passes'), params.get('clock') ?? '', params.get('keys') ?? ''];
-      const ok = m.ccall('tunnelad_run_fixed', 'boolean', ['string', 'string', 'string'], args);
+    let fixed;
+    try {
+      fixed = fixedParameters('passes', ['clock', 'keys']);
+    } catch (problem) {
+      state.state = 'failed';
+      say(`Not a frame to show: ${problem.message}`);
+      return;
+    }
+    if (fixed.passes !== null) {
+      // A key list may be tens of kilobytes, more than the module's stack that ccall copies
+      // strings onto: it goes through the module's heap.
+      const keys = fixed.keys === null ? 0 : m._malloc(m.lengthBytesUTF8(fixed.keys) + 1);
+      if (keys !== 0) m.stringToUTF8(fixed.keys, keys, m.lengthBytesUTF8(fixed.keys) + 1);
+      const args = [fixed.passes, fixed.clock, keys];
+      const ok = m.ccall('tunnelad_run_fixed', 'boolean', ['string', 'string', 'number'], args);
+      if (keys !== 0) m._free(keys);
       state.passes = m._tunnelad_passes();
       if (!ok) {
         state.state = 'failed';
@@ -153,8 +187,16 @@
     window.bannerad = state;
     canvas.className = 'bannerad';
 
-    if (params.has('frames')) {
-      const args = [params.get('frames'), params.get('break-after') ?? ''];
+    let fixed;
+    try {
+      fixed = fixedParameters('frames', ['break-after']);
+    } catch (problem) {
+      state.state = 'failed';
+      say(`Not a frame to show: ${problem.message}`);
+      return;
+    }
+    if (fixed.frames !== null) {
+      const args = [fixed.frames, fixed['break-after']];
       const exitStatus = m.ccall('bannerad_run_fixed', 'number', ['string', 'string'], args);
       if (exitStatus < 0) {
         state.state = 'failed';

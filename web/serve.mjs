@@ -12,7 +12,8 @@ const kTypes = {
 
 // Serves root; resolves with the server once it listens.
 export function serve(root, port = 0) {
-  const server = http.createServer((request, response) => {
+  // A key list as long as tunnelad-capture takes (tens of kilobytes) fits in the address.
+  const server = http.createServer({ maxHeaderSize: 1024 * 1024 }, (request, response) => {
     let name = '';
     try {
       name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);

@@ -66,7 +66,8 @@ EMSCRIPTEN_KEEPALIVE int bannerad_run_fixed(const char* framesText, const char* 
     return -1;
   }
   std::optional<uint32_t> breakAfter = 0;
-  if (*breakText != '\0') breakAfter = cli::ParseWholeNumber(breakText, 1, kMaxFrames + 1);
+  // Null where the page was given none; given empty, it is refused as the tool refuses it.
+  if (breakText != nullptr) breakAfter = cli::ParseWholeNumber(breakText, 1, kMaxFrames + 1);
   if (!breakAfter) {
     gProblem = "break-after: " + cli::NotAWholeNumber(breakText, 1, kMaxFrames + 1);
     return -1;

@@ -100,12 +100,13 @@ EMSCRIPTEN_KEEPALIVE bool tunnelad_run_fixed(const char* passText, const char* c
   }
   const uint32_t passes = *parsed;
   uint32_t start = kNoon;
-  if (*clock != '\0' && !ParseTimeOfDay(clock, start)) {
-    gProblem = "clock: '" + std::string(clock) + "' is not a time of day HH:MM:SS.CC";
+  // Null where the page was given none; given empty, it is refused as the tool refuses it.
+  if (clock != nullptr && !ParseTimeOfDay(clock, start)) {
+    gProblem = "clock: " + cli::Quoted(clock) + " is not a time of day HH:MM:SS.CC";
     return false;
   }
   std::vector<ScriptedKey> keys;
-  if (*keyList != '\0' && !ParseKeyScript(keyList, passes, keys, gProblem)) {
+  if (keyList != nullptr && !ParseKeyScript(keyList, passes, keys, gProblem)) {
     gProblem = "keys: " + gProblem;
     return false;
   }
