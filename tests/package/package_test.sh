@@ -145,6 +145,8 @@ build() {
 # Runs a script in the fresh root of $1 (a folder holding a tmpfs in a private mount
 # namespace), as root with a clean environment.
 in_root() { chroot "$1" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 bash -c "$2"; }
+# Makes that root in folder $1 from tarball $2: a tmpfs with the tarball unpacked, and /proc.
+unpack_root() { mount -t tmpfs -o size=3g,mode=0755 fresh-debian "$1" && tar -C "$1" -xf "$2" && mount -t proc proc "$1/proc"; }
 
 # The minbase tarball: /tmp/fresh-debian.tar when there, else the one kept in DIR, made once.
 fresh_tarball() {
@@ -207,17 +209,15 @@ install_in_fresh_root() {
   tar=$(fresh_tarball) || exit $?
   rm -f "$installed_tar" "$installed_tar.key" "$installed_tar.log"
   mkdir "$work/root"
-  export -f in_root
+  export -f in_root unpack_root
   unshare --mount --propagation private bash -c '
     set -u
     root=$1 tar=$2 deb=$3 out=$4
-    mount -t tmpfs -o size=3g,mode=0755 fresh-debian "$root" || exit 1
-    tar -C "$root" -xf "$tar" || exit 1
+    unpack_root "$root" "$tar" || exit 1
     cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null
     # The same archive as this machine, reached the same way.
     cp /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/" 2>/dev/null
     [ -f /etc/apt/sources.list ] && cp /etc/apt/sources.list "$root/etc/apt/sources.list"
-    mount -t proc proc "$root/proc" || exit 1
     cp "$deb" "$root/tmp/"
     in_root "$root" "apt-get update -qq >/tmp/apt.log 2>&1 &&
       DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends /tmp/$(basename "$deb") \
@@ -264,13 +264,11 @@ fresh() {
     "$dir/tree/bin/bannerad-capture" --frames 20 --ans "$work/here.ans" ||
     { echo "FAIL: the capture tools of $dir/tree failed here" >&2; exit 1; }
   mkdir "$work/root"
-  export -f in_root
+  export -f in_root unpack_root
   unshare --mount --propagation private bash -c '
     set -u
     root=$1 tar=$2 work=$3
-    mount -t tmpfs -o size=3g,mode=0755 fresh-debian "$root" || exit 1
-    tar -C "$root" -xf "$tar" || exit 1
-    mount -t proc proc "$root/proc" || exit 1
+    unpack_root "$root" "$tar" || exit 1
     in_root "$root" "dpkg -s bbs-ads" | grep -qx "Status: install ok installed" ||
       { echo "FAIL: bbs-ads is not installed"; exit 1; }
     for program in tunnelad bannerad tunnelad-capture bannerad-capture board; do
