@@ -86,11 +86,15 @@ set_tests_properties(man_pages PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
 # The package is made of the release build's sources once: the sanitizer tree leaves it out.
 if(NOT ADS_SANITIZE)
   # scripts/build deb into this tree: the programs built without a test library, what
-  # cmake --install puts under a prefix, and the package's files and dependencies.
+  # cmake --install puts under a prefix, and the package's files and dependencies. scripts/test
+  # builds the package before the tests run (package_test.sh prepare), so that here it is only
+  # brought up to date.
   add_test(NAME package_build
     COMMAND bash ${package_tests}/package_test.sh build ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/deb)
   set_tests_properties(package_build PROPERTIES FIXTURES_SETUP deb_package TIMEOUT 900)
-  # The package installed with its dependencies on a fresh Debian 12, as root.
+  # The package installed with its dependencies on a fresh Debian 12, as root: scripts/test
+  # installs it there before the tests, and the test checks that root when it holds this
+  # package (and installs it again when not).
   add_test(NAME package_fresh_debian
     COMMAND bash ${package_tests}/package_test.sh fresh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/deb)
   set_tests_properties(package_fresh_debian PROPERTIES FIXTURES_REQUIRED deb_package

@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Every program's command line as people type it: -h, --help and --version answer on standard
-# output with status 0 and start nothing; an unknown option is named on standard error with
-# status 2 (bannerad, a door, ignores it instead). Then the capture tools' outputs: two on one
-# file, none at all, and "-" for standard output; tunnelad-capture's progress on a terminal and off it. Last,
-# scripts/run's usage line.
+# Every program's command line as people type it, in three groups, each a test of its own:
+#   options   -h, --help and --version answer on standard output with status 0 and start
+#             nothing; an unknown option is named on standard error with status 2 (bannerad, a
+#             door, ignores it instead); two outputs on one file, and none at all, are refused;
+#             and scripts/run's usage line
+#   stdout    "-" as the capture tools' output is standard output
+#   progress  tunnelad-capture's progress on a terminal and off it
 #
-# usage: command_lines.sh TUNNELAD BANNERAD TUNNELAD-CAPTURE BANNERAD-CAPTURE BOARD
+# usage: command_lines.sh options|stdout|progress TUNNELAD BANNERAD TUNNELAD-CAPTURE
+#        BANNERAD-CAPTURE BOARD
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
-declare -A path=([tunnelad]=$1 [bannerad]=$2 [tunnelad-capture]=$3 [bannerad-capture]=$4
-  [board]=$5)
+group=${1:-}
+case "$group" in
+  options | stdout | progress) ;;
+  *) echo "usage: command_lines.sh options|stdout|progress TUNNELAD BANNERAD TUNNELAD-CAPTURE BANNERAD-CAPTURE BOARD" >&2
+    exit 2 ;;
+esac
+declare -A path=([tunnelad]=$2 [bannerad]=$3 [tunnelad-capture]=$4 [bannerad-capture]=$5
+  [board]=$6)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -31,21 +40,22 @@ run() {
   err=$(cat "$work/err")
 }
 
-# program | arguments | status | stream the answer is on | what it starts with
-while IFS='|' read -r program args want stream pattern; do
-  [[ -z "$program" || "$program" == \#* ]] && continue
-  read -ra argv <<<"$args"
-  run "$program" "${argv[@]}"
-  what="$program $args"
-  [ "$status" = "$want" ] || fail "$what: status $status, not $want; $err"
-  case $stream in
-    out) [ -z "$err" ] || fail "$what: wrote on standard error: $err"
-      [[ "$out" == $pattern* ]] || fail "$what: standard output is not '$pattern...': $out" ;;
-    err) [ -z "$out" ] || fail "$what: wrote on standard output: $out"
-      [[ "$err" == "$pattern" ]] || fail "$what: standard error is not '$pattern': $err" ;;
-  esac
-  grep -q $'\e' "$work/out" && fail "$what: took over the terminal"
-done <<'EOF'
+options() {
+  # program | arguments | status | stream the answer is on | what it starts with
+  while IFS='|' read -r program args want stream pattern; do
+    [[ -z "$program" || "$program" == \#* ]] && continue
+    read -ra argv <<<"$args"
+    run "$program" "${argv[@]}"
+    what="$program $args"
+    [ "$status" = "$want" ] || fail "$what: status $status, not $want; $err"
+    case $stream in
+      out) [ -z "$err" ] || fail "$what: wrote on standard error: $err"
+        [[ "$out" == $pattern* ]] || fail "$what: standard output is not '$pattern...': $out" ;;
+      err) [ -z "$out" ] || fail "$what: wrote on standard output: $out"
+        [[ "$err" == "$pattern" ]] || fail "$what: standard error is not '$pattern': $err" ;;
+    esac
+    grep -q $'\e' "$work/out" && fail "$what: took over the terminal"
+  done <<'EOF'
 tunnelad|-h|0|out|usage: tunnelad
 tunnelad|--help|0|out|usage: tunnelad
 tunnelad|--version|0|out|tunnelad 1.0.0
@@ -85,42 +95,58 @@ bannerad-capture|--cast - --png -|2|err|bannerad-capture: --png: '-' is the file
 bannerad-capture||2|err|bannerad-capture: --cells/--ans/--cast/--png/--gif/--video: nothing to write: give at least one (see --help)
 tunnelad-capture||2|err|tunnelad-capture: --raw/--png/--gif/--video: nothing to write: give at least one (see --help)
 EOF
-leftovers=$(ls -A "$work" | grep -v -x -e out -e err)
-[ -z "$leftovers" ] || fail "files left behind: $leftovers"
+  leftovers=$(ls -A "$work" | grep -v -x -e out -e err)
+  [ -z "$leftovers" ] || fail "files left behind: $leftovers"
+
+  # scripts/run refuses what it does not run, with a usage line naming everything it runs.
+  usage=$("$root/scripts/run" nosuch 2>&1 >/dev/null)
+  [ $? = 2 ] || fail "scripts/run nosuch: not status 2"
+  listed=$(sed -n 's/^usage: scripts\/run \[\([^]]*\)\].*/|\1|/p' <<<"$usage")
+  for program in "${!path[@]}" web; do
+    [[ "$listed" == *"|$program|"* ]] || fail "scripts/run's usage does not list $program: $usage"
+  done
+}
 
 # "-" is standard output, byte for byte what the same run writes to a file.
-for run in "tunnelad-capture --passes 3 --png" "tunnelad-capture --passes 3 --gif" \
-  "bannerad-capture --frames 2 --cells" "bannerad-capture --frames 2 --cast" \
-  "bannerad-capture --frames 2 --png" "bannerad-capture --frames 2 --gif"; do
-  read -ra argv <<<"$run"
-  "${path[${argv[0]}]}" "${argv[@]:1}" "$work/file" 2>/dev/null || fail "$run FILE: status $?"
-  "${path[${argv[0]}]}" "${argv[@]:1}" - >"$work/stdout" || fail "$run -: status $?"
-  cmp -s "$work/file" "$work/stdout" || fail "$run -: standard output differs from the file"
-  [ -e "$work/-" ] && fail "$run -: wrote a file named -"
-  rm -f "$work/file" "$work/stdout"
-done
+stdout() {
+  for run in "tunnelad-capture --passes 3 --png" "tunnelad-capture --passes 3 --gif" \
+    "bannerad-capture --frames 2 --cells" "bannerad-capture --frames 2 --cast" \
+    "bannerad-capture --frames 2 --png" "bannerad-capture --frames 2 --gif"; do
+    read -ra argv <<<"$run"
+    "${path[${argv[0]}]}" "${argv[@]:1}" "$work/file" 2>/dev/null || fail "$run FILE: status $?"
+    "${path[${argv[0]}]}" "${argv[@]:1}" - >"$work/stdout" || fail "$run -: status $?"
+    cmp -s "$work/file" "$work/stdout" || fail "$run -: standard output differs from the file"
+    [ -e "$work/-" ] && fail "$run -: wrote a file named -"
+    rm -f "$work/file" "$work/stdout"
+  done
+}
 
 # tunnelad-capture's progress: on a terminal, a line up front for a long run and a line
 # redrawn as passes go; elsewhere not a byte.
-tunnel=${path[tunnelad-capture]}
 on_terminal() { script -qec "$*" /dev/null </dev/null | tr '\r' '\n'; }
-shown=$(on_terminal "$tunnel --passes 12000 --raw $work/r.raw")
-[[ "$shown" == *"12000 passes, 8:34 of the ad; --raw writes 64768 bytes"* ]] ||
-  fail "a long run does not say up front what it covers and writes: $shown"
-shown=$(on_terminal "$tunnel --passes 3000 --gif $work/g.gif")
-[[ "$shown" =~ "pass "[0-9]+" of 3000, "[0-9]+" passes/s, "[0-9]+" s left, "[0-9]+" bytes so far" ]] ||
-  fail "no progress on a terminal: $shown"
-"$tunnel" --passes 3000 --gif "$work/g.gif" 2>"$work/err" || fail "a plain run: status $?"
-[ -s "$work/err" ] && fail "progress off a terminal: $(cat "$work/err")"
-rm -f "$work/r.raw" "$work/g.gif"
+progress() {
+  local tunnel=${path[tunnelad-capture]} shown passes
+  shown=$(on_terminal "$tunnel --passes 12000 --raw $work/r.raw")
+  [[ "$shown" == *"12000 passes, 8:34 of the ad; --raw writes 64768 bytes"* ]] ||
+    fail "a long run does not say up front what it covers and writes: $shown"
+  # The line is redrawn every quarter of a second, once a GIF's first frames, held until its
+  # colour table is fixed, have been written: a few hundred passes in the sanitizer's build,
+  # more in the release build. Runs of more passes are tried until one shows it; off a terminal
+  # the same run writes nothing.
+  local drawn=no
+  for passes in 300 1000 3000; do
+    on_terminal "$tunnel --passes $passes --gif $work/t.gif" >"$work/shown" &
+    "$tunnel" --passes "$passes" --gif "$work/g.gif" 2>"$work/err" || fail "a plain run: status $?"
+    wait
+    [ -s "$work/err" ] && fail "progress off a terminal: $(cat "$work/err")"
+    shown=$(cat "$work/shown")
+    [[ "$shown" =~ "pass "[0-9]+" of $passes, "[0-9]+" passes/s, "[0-9]+" s left, "[0-9]+" bytes so far" ]] &&
+      { drawn=yes; break; }
+  done
+  [ "$drawn" = yes ] || fail "no progress on a terminal: $shown"
+  rm -f "$work/r.raw" "$work/g.gif" "$work/t.gif"
+}
 
-# scripts/run refuses what it does not run, with a usage line naming everything it runs.
-usage=$("$root/scripts/run" nosuch 2>&1 >/dev/null)
-[ $? = 2 ] || fail "scripts/run nosuch: not status 2"
-listed=$(sed -n 's/^usage: scripts\/run \[\([^]]*\)\].*/|\1|/p' <<<"$usage")
-for program in "${!path[@]}" web; do
-  [[ "$listed" == *"|$program|"* ]] || fail "scripts/run's usage does not list $program: $usage"
-done
-
+$group
 [ "$failures" = 0 ] || exit 1
 echo "command_lines: all cases pass"

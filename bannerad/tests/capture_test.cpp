@@ -115,9 +115,9 @@ TEST_F(CaptureTool, CastPlaysAtTheMarqueePace) {
 TEST_F(CaptureTool, CastMemoryStaysFlatWhateverTheLength) {
   constexpr long kShortFrames = 1000;
   constexpr long kMarginKilobytes = 4 * 1024;
-  auto peakKilobytes = [this](long frames) {
+  // Both runs go side by side, each a process with a peak of its own.
+  auto start = [](long frames, const std::string& cast) {
     const std::string frameCount = std::to_string(frames);
-    const std::string cast = Path("cast");
     const pid_t child = fork();
     if (child == 0) {
       // A sanitizer build keeps freed memory aside for a while: counted, it would look like
@@ -129,14 +129,23 @@ TEST_F(CaptureTool, CastMemoryStaysFlatWhateverTheLength) {
             "--cast", cast.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
+    return child;
+  };
+  auto peakKilobytes = [](pid_t child) {
     int status = -1;
     rusage usage{};
     EXPECT_EQ(wait4(child, &status, 0, &usage), child);
     EXPECT_EQ(status, 0);
-    return std::pair{static_cast<long>(usage.ru_maxrss), fs::file_size(cast)};
+    return static_cast<long>(usage.ru_maxrss);
   };
-  const auto [shortPeak, shortBytes] = peakKilobytes(kShortFrames);
-  const auto [longPeak, longBytes] = peakKilobytes(4 * kShortFrames);
+  const std::string shortCast = Path("short.cast");
+  const std::string longCast = Path("long.cast");
+  const pid_t shortRun = start(kShortFrames, shortCast);
+  const pid_t longRun = start(4 * kShortFrames, longCast);
+  const long shortPeak = peakKilobytes(shortRun);
+  const long longPeak = peakKilobytes(longRun);
+  const uintmax_t shortBytes = fs::file_size(shortCast);
+  const uintmax_t longBytes = fs::file_size(longCast);
   EXPECT_GT(longBytes, 3 * shortBytes);
   EXPECT_GT(longBytes / 1024, static_cast<uintmax_t>(kMarginKilobytes));
   EXPECT_LT(longPeak - shortPeak, kMarginKilobytes)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -27,13 +28,17 @@ struct Frame {
 };
 
 // What the frame looks like, each pixel scale.width x scale.height.
+// (Written through pointers: a test's frames run to 16 MB, and in the sanitizer's unoptimised
+// build a call of a vector's members for every pixel takes seconds.)
 RgbImage Shown(const Frame& frame, int width, int height, ImageScale scale) {
   RgbImage image{width * scale.width, height * scale.height, {}};
+  image.rgb.resize(size_t{3} * image.width * image.height);
+  uint8_t* out = image.rgb.data();
   for (int y = 0; y < image.height; ++y) {
+    const uint8_t* row = frame.pixels.data() + (y / scale.height) * width;
     for (int x = 0; x < image.width; ++x) {
-      const uint8_t index = frame.pixels[(y / scale.height) * width + x / scale.width];
-      image.rgb.insert(image.rgb.end(), frame.palette.begin() + 3 * index,
-                       frame.palette.begin() + 3 * index + 3);
+      const uint8_t* colour = frame.palette.data() + 3 * row[x / scale.width];
+      out = std::copy(colour, colour + 3, out);
     }
   }
   return image;

@@ -5,11 +5,16 @@
 #       test is built; cmake --install puts the programs, man pages, docs and kiosk files
 #       under a prefix and nothing else; the .deb holds the same files under /usr, stripped
 #       programs, the project's version, and the libraries' packages as its dependencies
+#   package_test.sh prepare ROOT DIR
+#       what the other two check, made before the tests (scripts/test does it): scripts/build
+#       deb DIR, and the .deb installed with apt-get, dependencies and all, in a fresh Debian
+#       12 root, kept as DIR/fresh-root.tar
 #   package_test.sh fresh ROOT DIR
-#       the .deb of DIR installed with apt-get, dependencies and all, in a fresh Debian 12
-#       root: every program answers --version, the window reports that there is no display,
-#       and the capture tools write the same files as on this machine. Needs root (for the
-#       chroot and its private mounts): skipped (status 77) otherwise, and said why.
+#       the .deb of DIR installed in that root (installed first when the root is missing or
+#       holds another package): every program answers --version, the window reports that there
+#       is no display, and the capture tools write the same files as on this machine. Needs
+#       root (for the chroot and its private mounts): skipped (status 77) otherwise, and said
+#       why.
 # The fresh root is debootstrap's minbase of bookworm, made once and kept as a tarball in DIR
 # (or taken from /tmp/fresh-debian.tar when that is there); apt reaches the same archive as
 # this machine.
@@ -18,7 +23,7 @@ mode=${1:-}
 root=${2:-}
 dir=${3:-}
 [ -n "$dir" ] && [ -d "$root/scripts" ] || {
-  echo "usage: package_test.sh build|fresh ROOT DIR" >&2
+  echo "usage: package_test.sh build|prepare|fresh ROOT DIR" >&2
   exit 2
 }
 programs=(tunnelad bannerad tunnelad-capture bannerad-capture board)
@@ -140,6 +145,8 @@ build() {
 # Runs a script in the fresh root of $1 (a folder holding a tmpfs in a private mount
 # namespace), as root with a clean environment.
 in_root() { chroot "$1" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 bash -c "$2"; }
+# Makes that root in folder $1 from tarball $2: a tmpfs with the tarball unpacked, and /proc.
+unpack_root() { mount -t tmpfs -o size=3g,mode=0755 fresh-debian "$1" && tar -C "$1" -xf "$2" && mount -t proc proc "$1/proc"; }
 
 # The minbase tarball: /tmp/fresh-debian.tar when there, else the one kept in DIR, made once.
 fresh_tarball() {
@@ -162,40 +169,106 @@ fresh_tarball() {
   echo "$tar"
 }
 
-fresh() {
-  [ "$(id -u)" = 0 ] || skip "installing the package in a fresh root needs root (chroot, mounts)"
-  command -v unshare >/dev/null || skip "unshare (util-linux) is not installed"
-  # Inside a chroot (as in a throw-away root that tests this project) there is no mount
-  # namespace of one's own to make.
-  unshare --mount --propagation private true 2>/dev/null ||
-    skip "no private mount namespace here (unshare --mount)"
-  local deb tar
+# Why no fresh root can be made here, or nothing when one can: it takes root (for the chroot
+# and its private mounts) and a mount namespace of one's own, which a chroot (as in a
+# throw-away root that tests this project) has not.
+fresh_unavailable() {
+  if [ "$(id -u)" != 0 ]; then
+    echo "installing the package in a fresh root needs root (chroot, mounts)"
+  elif ! command -v unshare >/dev/null; then
+    echo "unshare (util-linux) is not installed"
+  elif ! unshare --mount --propagation private true 2>/dev/null; then
+    echo "no private mount namespace here (unshare --mount)"
+  fi
+}
+
+# The one .deb of DIR.
+the_deb() {
+  local deb
   deb=$(ls "$dir"/*.deb 2>/dev/null)
   [ "$(wc -w <<<"$deb")" = 1 ] || { echo "FAIL: no one .deb in $dir (package_build makes it)" >&2; exit 1; }
+  echo "$deb"
+}
+
+# What tells one package from another: its fields, its files' modes, sizes and names, and their
+# bytes; not the time each packing stamps on it.
+package_key() {
+  { dpkg-deb -f "$1"; dpkg-deb -c "$1" | awk '{ print $1, $3, $6 }'; dpkg-deb --fsys-tarfile "$1" | tar -xO; } |
+    sha256sum | cut -d' ' -f1
+}
+
+# The fresh root with the package installed, kept as a tarball: DIR/fresh-root.tar, with apt's
+# log beside it and the key of the package it holds.
+installed_tar=$dir/fresh-root.tar
+
+# Installs the .deb $1 with apt-get, dependencies and all, in a fresh root, and keeps the root.
+# The root lives in a tmpfs mounted in a mount namespace of its own: every mount goes when the
+# namespace does, whatever happens, and only the tarball stays on disk.
+install_in_fresh_root() {
+  local deb=$1 tar status
   tar=$(fresh_tarball) || exit $?
+  rm -f "$installed_tar" "$installed_tar.key" "$installed_tar.log"
+  mkdir "$work/root"
+  export -f in_root unpack_root
+  unshare --mount --propagation private bash -c '
+    set -u
+    root=$1 tar=$2 deb=$3 out=$4
+    unpack_root "$root" "$tar" || exit 1
+    cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null
+    # The same archive as this machine, reached the same way.
+    cp /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/" 2>/dev/null
+    [ -f /etc/apt/sources.list ] && cp /etc/apt/sources.list "$root/etc/apt/sources.list"
+    cp "$deb" "$root/tmp/"
+    in_root "$root" "apt-get update -qq >/tmp/apt.log 2>&1 &&
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends /tmp/$(basename "$deb") \
+        >>/tmp/apt.log 2>&1"
+    status=$?
+    cp "$root/tmp/apt.log" "$out.log"
+    [ $status = 0 ] || exit 1
+    in_root "$root" "apt-get clean; rm -f /tmp/apt.log /tmp/$(basename "$deb")"
+    umount "$root/proc" && tar -C "$root" -cf "$out.new" . && mv "$out.new" "$out"
+  ' install "$work/root" "$tar" "$deb" "$installed_tar"
+  status=$?
+  rmdir "$work/root" 2>/dev/null || { echo "FAIL: the fresh root's folder is not empty" >&2; exit 1; }
+  if [ $status != 0 ] || [ ! -s "$installed_tar" ]; then
+    tail -30 "$installed_tar.log" 2>/dev/null
+    echo "FAIL: apt-get could not install the package in a fresh root" >&2
+    exit 1
+  fi
+  package_key "$deb" >"$installed_tar.key"
+}
+
+# scripts/test, before the tests: the package, and the fresh root with it installed, so that
+# package_fresh_debian only checks it.
+prepare() {
+  "$root/scripts/build" deb "$dir" >/dev/null || { echo "scripts/build deb failed" >&2; exit 1; }
+  local why
+  why=$(fresh_unavailable)
+  [ -z "$why" ] || { echo "no fresh root: $why"; exit 0; }
+  install_in_fresh_root "$(the_deb)"
+  echo "package_test prepare: $(grep -c "^Setting up" "$installed_tar.log") packages set up in a fresh root"
+}
+
+fresh() {
+  local why deb program
+  why=$(fresh_unavailable)
+  [ -z "$why" ] || skip "$why"
+  deb=$(the_deb) || exit 1
+  if [ "$(cat "$installed_tar.key" 2>/dev/null)" != "$(package_key "$deb")" ]; then
+    echo "installing the package in a fresh root (scripts/test does it before the tests)"
+    install_in_fresh_root "$deb"
+  fi
+  echo "installed with $(grep -c "^Setting up" "$installed_tar.log") packages set up"
   # What the capture tools write here, to compare with their runs in the fresh root.
   "$dir/tree/bin/tunnelad-capture" --passes 30 --png "$work/here.png" --gif "$work/here.gif" &&
     "$dir/tree/bin/bannerad-capture" --frames 20 --ans "$work/here.ans" ||
     { echo "FAIL: the capture tools of $dir/tree failed here" >&2; exit 1; }
   mkdir "$work/root"
-  export -f in_root
-  # The root lives in a tmpfs mounted in a mount namespace of its own: every mount goes when
-  # the namespace does, whatever happens, and nothing of it stays on disk.
+  export -f in_root unpack_root
   unshare --mount --propagation private bash -c '
     set -u
-    root=$1 tar=$2 deb=$3 work=$4
-    mount -t tmpfs -o size=3g,mode=0755 fresh-debian "$root" || exit 1
-    tar -C "$root" -xf "$tar" || exit 1
-    cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null
-    # The same archive as this machine, reached the same way.
-    cp /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/" 2>/dev/null
-    [ -f /etc/apt/sources.list ] && cp /etc/apt/sources.list "$root/etc/apt/sources.list"
-    mount -t proc proc "$root/proc" || exit 1
-    cp "$deb" "$root/tmp/"
-    in_root "$root" "apt-get update -qq >/tmp/apt.log 2>&1 &&
-      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends /tmp/$(basename "$deb") \
-        >>/tmp/apt.log 2>&1" || { tail -30 "$root/tmp/apt.log"; echo "FAIL: apt-get could not install the package"; exit 1; }
-    echo "installed with $(grep -c "^Setting up" "$root/tmp/apt.log") packages set up"
+    root=$1 tar=$2 work=$3
+    unpack_root "$root" "$tar" || exit 1
     in_root "$root" "dpkg -s bbs-ads" | grep -qx "Status: install ok installed" ||
       { echo "FAIL: bbs-ads is not installed"; exit 1; }
     for program in tunnelad bannerad tunnelad-capture bannerad-capture board; do
@@ -208,8 +281,8 @@ fresh() {
       bannerad-capture --frames 20 --ans a.ans" || echo "FAIL: the capture tools failed in the fresh root"
     cp "$root/tmp/a.png" "$root/tmp/a.gif" "$root/tmp/a.ans" "$work/" 2>/dev/null
     exit 0
-  ' fresh "$work/root" "$tar" "$deb" "$work" >"$work/fresh.log" 2>&1
-  local status=$? program
+  ' fresh "$work/root" "$installed_tar" "$work" >"$work/fresh.log" 2>&1
+  local status=$?
   cat "$work/fresh.log"
   rmdir "$work/root" 2>/dev/null || { echo "FAIL: the fresh root's folder is not empty" >&2; exit 1; }
   [ "$status" = 0 ] && ! grep -q '^FAIL' "$work/fresh.log" || { echo "FAIL: see above" >&2; exit 1; }
@@ -229,6 +302,7 @@ fresh() {
 
 case "$mode" in
   build) build ;;
+  prepare) prepare ;;
   fresh) fresh ;;
-  *) echo "usage: package_test.sh build|fresh ROOT DIR" >&2; exit 2 ;;
+  *) echo "usage: package_test.sh build|prepare|fresh ROOT DIR" >&2; exit 2 ;;
 esac

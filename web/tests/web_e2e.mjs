@@ -4,7 +4,11 @@
 // and its canvas against the cells' colours; live, that the keys reach the ad, that Esc and
 // Ctrl-C end it; and throughout, no console error and no request to another host.
 //
-// usage: node web_e2e.mjs DIST TUNNELAD_CAPTURE BANNERAD_CAPTURE
+// The checks come in three groups, each a test of its own: tunnel_frames (tunnelad's fixed-frame
+// addresses and the refused ones), banner_frames (bannerad's) and live (the running ads, their
+// keys and their ends).
+//
+// usage: node web_e2e.mjs tunnel_frames|banner_frames|live DIST TUNNELAD_CAPTURE BANNERAD_CAPTURE
 //        node web_e2e.mjs measure DIST [SECONDS]   (the page's figures, nothing checked)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -315,18 +319,29 @@ async function measure(dist, seconds) {
 
 async function main() {
   if (process.argv[2] === 'measure') return measure(process.argv[3], Number(process.argv[4] ?? 30));
-  const [dist, tunnelCapture, bannerCapture] = process.argv.slice(2);
+  const [group, dist, tunnelCapture, bannerCapture] = process.argv.slice(2);
+  const groups = {
+    tunnel_frames: async (browser, origin) => [
+      await fixedTunnelFrames(browser, origin, tunnelCapture),
+      await badAddresses(browser, origin),
+    ],
+    banner_frames: async (browser, origin) => [
+      await fixedBannerFrames(browser, origin, bannerCapture),
+    ],
+    live: async (browser, origin) => [
+      await liveTunnel(browser, origin),
+      ...(await liveBanner(browser, origin)),
+    ],
+  };
+  if (!groups[group] || !bannerCapture) {
+    console.error(`usage: node web_e2e.mjs ${Object.keys(groups).join('|')} DIST TUNNELAD_CAPTURE BANNERAD_CAPTURE`);
+    process.exit(2);
+  }
   const server = await serve(path.resolve(dist));
   const origin = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({ executablePath: kChromium });
   try {
-    const pages = [
-      await fixedTunnelFrames(browser, origin, tunnelCapture),
-      await fixedBannerFrames(browser, origin, bannerCapture),
-      await badAddresses(browser, origin),
-      await liveTunnel(browser, origin),
-      ...(await liveBanner(browser, origin)),
-    ];
+    const pages = await groups[group](browser, origin);
     const problems = pages.flatMap((p) => p.problems);
     check(problems.length === 0, 'no console error and no request to another host' +
           (problems.length ? `: ${problems.join('; ')}` : ''));

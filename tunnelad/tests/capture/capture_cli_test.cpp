@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -358,38 +359,48 @@ VideoError CompareToRaw(const DecodedFrame& decoded, const Bytes& raw, int scale
   return worst;
 }
 
-TEST_F(CaptureCli, VideoHasAFramePerPassAtTheVgaRateAndTheRawFramesDots) {
+// Each container with its codec is a test of its own: an encode of 30 frames of 1600 x 1200
+// takes seconds.
+struct VideoCase {
+  const char* name;
+  const char* codec;
+};
+// As the tests' names show the case.
+void PrintTo(const VideoCase& c, std::ostream* out) { *out << c.name; }
+class CaptureCliVideo : public CaptureCli, public testing::WithParamInterface<VideoCase> {};
+
+TEST_P(CaptureCliVideo, VideoHasAFramePerPassAtTheVgaRateAndTheRawFramesDots) {
   constexpr int kPasses = 30;
-  struct Case {
-    const char* name;
-    const char* codec;
-  } cases[] = {{"run.mp4", "h264"}, {"run.webm", "vp9"}};
+  const VideoCase& c = GetParam();
   const Bytes first = Raw({"--passes", "1"});
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string video = In(c.name);
-    const Bytes last = Raw({"--passes", std::to_string(kPasses), "--video", video});
-    const DecodedVideo decoded = DecodeVideo(video, {0, -1});
-    ASSERT_TRUE(decoded.ok) << decoded.problem;
-    EXPECT_EQ(decoded.codec, c.codec);
-    EXPECT_EQ(decoded.frames, kPasses);
-    // Three refreshes of 70.086 Hz a pass, exactly.
-    EXPECT_EQ(decoded.rateFrames, 11681);
-    EXPECT_EQ(decoded.rateSeconds, 500);
-    EXPECT_EQ(decoded.baseFrames, 11681);
-    EXPECT_EQ(decoded.baseSeconds, 500);
-    // 5 x 6 unless --scale says otherwise: the 4:3 picture, every pixel whole.
-    EXPECT_EQ(decoded.width, 1600);
-    EXPECT_EQ(decoded.height, 1200);
-    ASSERT_EQ(decoded.kept.size(), 2u);
-    for (const auto& [frame, raw] : {std::pair{decoded.kept[0], first}, {decoded.kept[1], last}}) {
-      SCOPED_TRACE("frame " + std::to_string(frame.index));
-      const VideoError error = CompareToRaw(frame, raw, 5, 6);
-      EXPECT_LE(error.luma, kVideoLumaTolerance);
-      EXPECT_LE(error.chroma, kVideoChromaTolerance);
-    }
+  const std::string video = In(c.name);
+  const Bytes last = Raw({"--passes", std::to_string(kPasses), "--video", video});
+  const DecodedVideo decoded = DecodeVideo(video, {0, -1});
+  ASSERT_TRUE(decoded.ok) << decoded.problem;
+  EXPECT_EQ(decoded.codec, c.codec);
+  EXPECT_EQ(decoded.frames, kPasses);
+  // Three refreshes of 70.086 Hz a pass, exactly.
+  EXPECT_EQ(decoded.rateFrames, 11681);
+  EXPECT_EQ(decoded.rateSeconds, 500);
+  EXPECT_EQ(decoded.baseFrames, 11681);
+  EXPECT_EQ(decoded.baseSeconds, 500);
+  // 5 x 6 unless --scale says otherwise: the 4:3 picture, every pixel whole.
+  EXPECT_EQ(decoded.width, 1600);
+  EXPECT_EQ(decoded.height, 1200);
+  ASSERT_EQ(decoded.kept.size(), 2u);
+  for (const auto& [frame, raw] : {std::pair{decoded.kept[0], first}, {decoded.kept[1], last}}) {
+    SCOPED_TRACE("frame " + std::to_string(frame.index));
+    const VideoError error = CompareToRaw(frame, raw, 5, 6);
+    EXPECT_LE(error.luma, kVideoLumaTolerance);
+    EXPECT_LE(error.chroma, kVideoChromaTolerance);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Containers, CaptureCliVideo,
+                         testing::Values(VideoCase{"run.mp4", "h264"}, VideoCase{"run.webm", "vp9"}),
+                         [](const testing::TestParamInfo<VideoCase>& info) {
+                           return std::string(info.param.codec);
+                         });
 
 TEST_F(CaptureCli, VideoTakesTheScaleAndShowsTheStartWhenNoPassRuns) {
   const std::string video = In("start.mp4");

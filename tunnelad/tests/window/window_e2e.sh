@@ -2,14 +2,21 @@
 # End-to-end checks of the tunnelad window.
 #   window_e2e.sh no-display TUNNELAD
 #       without a display the report comes out and the program ends at once, non-zero
-#   window_e2e.sh xvfb TUNNELAD CAPTURE X11_TOOL
-#       under a private Xvfb: the window shows what tunnelad-capture shows, in 4:3 at any
-#       window size; keys other than Esc leave it running; Esc ends it, status 0, at once;
-#       a close request does the same; --window WxH opens the window at that size; the
-#       pointer is hidden over the window and shown elsewhere; the X server's screen saver
-#       stays off while it runs, whatever SDL_VIDEO_ALLOW_SCREENSAVER says; with openbox
-#       running, F11 and Alt+Enter switch fullscreen, --fullscreen starts there and hides the
-#       pointer on the whole screen, and the window manager's close ends the program too
+#   window_e2e.sh xvfb TUNNELAD CAPTURE X11_TOOL PART
+#       one part of the checks under a private Xvfb:
+#       basics     the window shows what tunnelad-capture shows, in 4:3 at any window size;
+#                  keys other than Esc leave it running; Esc ends it, status 0, at once; a
+#                  close request does the same
+#       placement  --window WxH opens the window at that size; the pointer is hidden over the
+#                  window and shown elsewhere; --fullscreen and F11 without a window manager
+#       saver      the X server's screen saver stays off while it runs, whatever
+#                  SDL_VIDEO_ALLOW_SCREENSAVER says
+#       bus        the session bus's screen saver service is asked to inhibit
+#       manager    with openbox running, F11 and Alt+Enter switch fullscreen, and the window
+#                  manager's close ends the program too
+#       manager_fullscreen
+#                  with openbox running, --fullscreen starts there and hides the pointer on the
+#                  whole screen
 #   window_e2e.sh measure TUNNELAD CAPTURE X11_TOOL SECONDS
 #       passes per second, told from the credit line in two screenshots SECONDS apart, and
 #       the CPU time the program used between them (not a test: it only reports)
@@ -204,13 +211,16 @@ wait_for_size() {
   fail "the window is $geometry, not $1"
 }
 
+# Skips the test (status 77) unless openbox and wmctrl are installed.
+need_window_manager() {
+  command -v openbox >/dev/null && command -v wmctrl >/dev/null ||
+    skip "openbox or wmctrl is not installed: fullscreen and a window manager's close are not checked"
+}
+
 # With a window manager (openbox): F11 and Alt+Enter switch fullscreen without reaching the
 # ad, and the manager's own close request ends the program.
-with_window_manager() {
-  if ! command -v openbox >/dev/null || ! command -v wmctrl >/dev/null; then
-    echo "SKIP (part): openbox or wmctrl is not installed: fullscreen and a window manager's close are not checked"
-    return
-  fi
+manager() {
+  need_window_manager
   # Should openbox still not take the window on its first start, a second start does.
   if ! start_managed_ad; then
     echo "note: openbox did not map and activate the window on its first start; starting it again"
@@ -232,9 +242,12 @@ with_window_manager() {
   kill "$wm"
   wait "$wm" 2>/dev/null
   wm=""
+}
 
-  # Started fullscreen, the picture fills the screen and the pointer is hidden on all of it;
-  # F11 goes to the window of --window's size.
+# Started fullscreen under openbox, the picture fills the screen and the pointer is hidden on
+# all of it; F11 goes to the window of --window's size.
+manager_fullscreen() {
+  need_window_manager
   ad_args=(--fullscreen --window 640x480)
   if ! start_managed_ad; then
     echo "note: openbox did not map and activate the window on its first start; starting it again"
@@ -277,9 +290,9 @@ start_ad_placed() {
   check_against_capture "tunnelad $*, $size at $want,"
 }
 
-# Without a window manager: --window's size, the pointer over the window and off it,
-# fullscreen, and the screen saver held off while the ad runs and only then.
-kiosk() {
+# Without a window manager: --window's size, the pointer over the window and off it, and
+# fullscreen.
+placement() {
   start_ad_placed 800x450 240,287 --window 800x450
   pointer_should visible "beside the window" 5 5
   pointer_should hidden "over the picture" 640 512
@@ -302,9 +315,11 @@ kiosk() {
   end_ad_with "Esc" xdotool key Escape
   grep -q " 1 keys typed" "$work/ad.log" || fail "the fullscreen keys reached the ad"
   echo "PASS: with no window manager, --fullscreen, F11 and Alt+Enter cover the screen and give the window back"
+}
 
-  # The server's saver starts after a second without input: it does so before the ad runs,
-  # stays off while it runs (even with SDL told to allow it), and starts again after.
+# The server's saver starts after a second without input: it does so before the ad runs, stays
+# off while it runs (even with SDL told to allow it), and starts again after.
+saver() {
   window_x11_tool saver 1 || fail "the X server has no screen saver extension"
   sleep 2.5
   [ "$(window_x11_tool saver)" = on ] || fail "the screen saver did not start without the ad"
@@ -319,13 +334,13 @@ kiosk() {
   [ "$(window_x11_tool saver)" = on ] || fail "the screen saver stayed off after the ad ended"
   window_x11_tool saver 0
   echo "PASS: the screen saver is held off while the ad runs and only then"
+}
 
-  # A desktop's screen saver service on the session bus is asked first, in the program's
-  # own name; without one on the bus the X server's saver is still held off.
-  if ! command -v dbus-run-session >/dev/null || ! command -v dbus-monitor >/dev/null; then
-    echo "SKIP (part): dbus-run-session or dbus-monitor is not installed: the session bus is not checked"
-    return
-  fi
+# A desktop's screen saver service on the session bus is asked first, in the program's own
+# name; without one on the bus the X server's saver is still held off.
+bus() {
+  command -v dbus-run-session >/dev/null && command -v dbus-monitor >/dev/null ||
+    skip "dbus-run-session or dbus-monitor is not installed: the session bus is not checked"
   window_x11_tool saver 1
   dbus-run-session -- bash -c '
     dbus-monitor --session "interface=org.freedesktop.ScreenSaver" >"$1/bus.log" 2>&1 &
@@ -366,9 +381,8 @@ prepare_xvfb() {
   start_xvfb
 }
 
-under_xvfb() {
-  prepare_xvfb "$@"
-
+# The window at its first size and resized, keys, Esc and a close request.
+basics() {
   start_ad
   local geometry
   geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
@@ -391,9 +405,17 @@ under_xvfb() {
   start_ad
   sleep 1
   end_ad_with "closing the window" window_x11_tool close "$window"
+}
 
-  kiosk
-  with_window_manager
+# One part of the checks under a private Xvfb of its own, so that the parts run side by side:
+# under_xvfb PART TUNNELAD CAPTURE X11_TOOL.
+xvfb_parts="basics placement saver bus manager manager_fullscreen"
+under_xvfb() {
+  local part=$1
+  shift
+  [[ " $xvfb_parts " == *" $part "* ]] || { echo "window_e2e: no part '$part' (parts: $xvfb_parts)" >&2; exit 2; }
+  prepare_xvfb "$@"
+  "$part"
 }
 
 # Passes per second from two screenshots SECONDS apart, and the CPU the program used meanwhile.
@@ -453,10 +475,10 @@ startup() {
 
 case "${1:-} $#" in
   "no-display 2") no_display "$2" ;;
-  "xvfb 4") under_xvfb "$2" "$3" "$4" ;;
+  "xvfb 5") under_xvfb "$5" "$2" "$3" "$4" ;;
   "measure 5") measure "$2" "$3" "$4" "$5" ;;
   startup\ *) [ $# -ge 4 ] || { echo "usage: $0 startup X11_TOOL RUNS COMMAND..." >&2; exit 2; }
     shift
     startup "$@" ;;
-  *) echo "usage: $0 no-display TUNNELAD | xvfb|measure TUNNELAD CAPTURE X11_TOOL [SECONDS] | startup X11_TOOL RUNS COMMAND..." >&2; exit 2 ;;
+  *) echo "usage: $0 no-display TUNNELAD | xvfb TUNNELAD CAPTURE X11_TOOL PART | measure TUNNELAD CAPTURE X11_TOOL SECONDS | startup X11_TOOL RUNS COMMAND..." >&2; exit 2 ;;
 esac
