@@ -69,9 +69,13 @@ tunnelad|--fullscreen --fullscreen|2|err|tunnelad: --fullscreen: given twice
 bannerad|-h|0|out|usage: bannerad
 bannerad|--help|0|out|usage: bannerad
 bannerad|--version|0|out|bannerad 1.0.0
-# A door's own arguments are ignored; its --board is still checked.
-bannerad|DOOR.SYS --bogus --version|0|out|bannerad 1.0.0
+# A board's own plain arguments are ignored; an unknown --option is refused, and --board is
+# still checked. A drop file's path given alone is the drop file.
+bannerad|-N1 /N:2 node7 --version|0|out|bannerad 1.0.0
+bannerad|DOOR.SYS --bogus --version|2|err|bannerad: --bogus: unknown option (see --help)
+bannerad|--dropflie DOOR.SYS|2|err|bannerad: --dropflie: unknown option (see --help)
 bannerad|DOOR.SYS --board|2|err|bannerad: --board: needs a value
+bannerad|-N1 /nonexistent/node1/door32.sys|2|err|bannerad: /nonexistent/node1/door32.sys: No such file or directory
 tunnelad-capture|-h|0|out|usage: tunnelad-capture
 tunnelad-capture|--help|0|out|usage: tunnelad-capture
 tunnelad-capture|--version|0|out|tunnelad-capture 1.0.0
@@ -80,6 +84,11 @@ bannerad-capture|-h|0|out|usage: bannerad-capture
 bannerad-capture|--help|0|out|usage: bannerad-capture
 bannerad-capture|--version|0|out|bannerad-capture 1.0.0
 bannerad-capture|--bogus|2|err|bannerad-capture: --bogus: unknown option (see --help)
+# An option given twice is refused by both tools, not taken last.
+bannerad-capture|--video a.mp4 --video b.mp4|2|err|bannerad-capture: --video: given twice
+bannerad-capture|--cells a --cells b|2|err|bannerad-capture: --cells: given twice
+bannerad-capture|--frames 1 --frames 2 --cells a|2|err|bannerad-capture: --frames: given twice
+tunnelad-capture|--passes 1 --passes 2 --raw a|2|err|tunnelad-capture: --passes: given twice
 board|-h|0|out|usage: board
 board|--help|0|out|usage: board
 board|--version|0|out|board 1.0.0
@@ -119,6 +128,15 @@ stdout() {
     [ -e "$work/-" ] && fail "$run -: wrote a file named -"
     rm -f "$work/file" "$work/stdout"
   done
+  # A video on standard output is an MP4 fragmented for the pipe: it starts with its ftyp box.
+  for run in "tunnelad-capture --passes 5 --scale 1x1" "bannerad-capture --frames 5 --scale 1x1"; do
+    read -ra argv <<<"$run"
+    "${path[${argv[0]}]}" "${argv[@]:1}" --video - | head -c 8 >"$work/head" ||
+      fail "$run --video -: status ${PIPESTATUS[0]}"
+    [ "$(tail -c 4 "$work/head")" = ftyp ] || fail "$run --video -: no MP4 on standard output"
+    [ -e "$work/-" ] && fail "$run --video -: wrote a file named -"
+    rm -f "$work/head"
+  done
 }
 
 # tunnelad-capture's progress: on a terminal, a line up front for a long run and a line
@@ -144,6 +162,17 @@ progress() {
       { drawn=yes; break; }
   done
   [ "$drawn" = yes ] || fail "no progress on a terminal: $shown"
+  # The bytes are every output's: a video's grow from its first frames, and a GIF that still
+  # holds its first frames says so (the video's pace keeps the run in them past the first line).
+  # A faster machine needs a longer run to draw the line at all.
+  for passes in 200 800; do
+    shown=$(on_terminal "$tunnel --passes $passes --scale 1x1 --video $work/v.mp4 --gif $work/h.gif")
+    [[ "$shown" == *"bytes so far"* ]] && break
+  done
+  [[ "$shown" =~ " "[1-9][0-9]{3,}" bytes so far" ]] || fail "a video's progress counts no bytes: $shown"
+  [[ "$shown" =~ "bytes so far, the GIF's first "[0-9]+" frames held" ]] ||
+    fail "a GIF's progress does not say it holds its first frames: $shown"
+  rm -f "$work/v.mp4" "$work/h.gif"
   rm -f "$work/r.raw" "$work/g.gif" "$work/t.gif"
 }
 

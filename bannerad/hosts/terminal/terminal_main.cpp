@@ -49,7 +49,7 @@ constexpr const char* kUsage =
     "from a door's caller) ends it with exit status 255; the end of the caller's time with 0;\n"
     "the end of the call (end of input, hang-up, a closed socket) with 1. A drop file's path\n"
     "given alone is taken as --dropfile's; other plain arguments are ignored, as a BBS may add\n"
-    "its own to a door's command line, but an unknown --option is refused.\n"
+    "its own to a door's command line, but an unknown option is refused.\n"
     "\n"
     "  --board FILE     the board file whose [bannerad] texts to show instead of the built-in\n"
     "                   board's; a fault in it ends the program before anything is shown, with\n"
