@@ -64,6 +64,18 @@ void WatchX11Failures(SDL_Window* window) {
 
 bool X11WindowGone() { return gWindowGone; }
 
+void DestroyWindow(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ::Display* display = nullptr;
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    display = info.info.x11.display;
+    XSetErrorHandler(OnXError);
+  }
+  SDL_DestroyWindow(window);
+  if (display != nullptr) XSync(display, False);
+}
+
 bool FitWithinDisplay(int& width, int& height) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return false;

@@ -33,6 +33,9 @@ bool DesktopDoesFullscreen(SDL_Window* window);
 // that breaks (the X server gone) ends the program at once with one line and status 1.
 void WatchX11Failures(SDL_Window* window);
 bool X11WindowGone();
+// Destroys the window; on X11 the errors that brings when another client destroyed it first
+// are taken in here, before SDL puts Xlib's own handler back at SDL_Quit.
+void DestroyWindow(SDL_Window* window);
 
 // A window size larger than the display's usable area, brought within it; true when it was.
 bool FitWithinDisplay(int& width, int& height);

@@ -293,7 +293,7 @@ void WindowHost::Present() {
 }
 
 void WindowHost::CloseWindow() {
-  if (window_) SDL_DestroyWindow(window_);
+  if (window_) DestroyWindow(window_);
   window_ = nullptr;
 }
 

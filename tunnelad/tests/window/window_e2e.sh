@@ -407,9 +407,41 @@ basics() {
   end_ad_with "closing the window" window_x11_tool close "$window"
 }
 
+# The window's edges, told in the program's own words: a size larger than the display is brought
+# within it; a window another client destroys ends the run as a closed one (status 0); a display
+# that goes away ends it with one line and status 1. Xlib's own reports never show.
+edges() {
+  ad_args=(--window 16384x16384)
+  start_ad
+  local geometry
+  geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+  [ "${geometry%x*}" -le 1280 ] && [ "${geometry#*x}" -le 1024 ] ||
+    fail "a 16384x16384 window opened at $geometry on a 1280x1024 display"
+  grep -q "is larger than the display; the window is " "$work/ad.log" ||
+    fail "no line says the window was brought within the display: $(cat "$work/ad.log")"
+  end_ad_with "another client destroying the window" window_x11_tool destroy "$window"
+  grep -q "the window was destroyed by another program" "$work/ad.log" ||
+    fail "no line of the program's own says the window was destroyed"
+  grep -qi "BadWindow\|X Error" "$work/ad.log" && fail "Xlib's report reached standard error"
+
+  ad_args=()
+  start_ad
+  sleep 0.5
+  kill "$xvfb"
+  wait "$xvfb" 2>/dev/null
+  xvfb=""
+  wait_exit "$ad" 5
+  [ "$exit_status" = 1 ] || fail "the display gone: status $exit_status, not 1"
+  ad=""
+  grep -q "has gone away; the ad ends" "$work/ad.log" ||
+    fail "no line of the program's own says the display went away: $(cat "$work/ad.log")"
+  grep -qi "XIO\|connection broken" "$work/ad.log" && fail "Xlib's report reached standard error"
+  echo "PASS: the window's edges are told in the program's own words"
+}
+
 # One part of the checks under a private Xvfb of its own, so that the parts run side by side:
 # under_xvfb PART TUNNELAD CAPTURE X11_TOOL.
-xvfb_parts="basics placement saver bus manager manager_fullscreen"
+xvfb_parts="basics placement saver bus manager manager_fullscreen edges"
 under_xvfb() {
   local part=$1
   shift

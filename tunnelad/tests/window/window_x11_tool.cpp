@@ -121,14 +121,15 @@ int Saver(Display* display, const char* seconds) {
 int main(int argc, char** argv) {
   const char* command = argc > 1 ? argv[1] : "";
   bool close = argc == 3 && std::strcmp(command, "close") == 0;
+  bool destroy = argc == 3 && std::strcmp(command, "destroy") == 0;
   bool drawn = argc == 3 && std::strcmp(command, "drawn") == 0;
   bool shot = argc == 4 && std::strcmp(command, "shot") == 0;
   bool cursor = argc == 2 && std::strcmp(command, "cursor") == 0;
   bool saver = (argc == 2 || argc == 3) && std::strcmp(command, "saver") == 0;
-  if (!close && !drawn && !shot && !cursor && !saver) {
+  if (!close && !destroy && !drawn && !shot && !cursor && !saver) {
     std::fprintf(stderr,
-                 "usage: window_x11_tool close WINDOW | drawn WINDOW | shot WINDOW FILE.ppm | "
-                 "cursor | saver [SECONDS]\n");
+                 "usage: window_x11_tool close WINDOW | destroy WINDOW | drawn WINDOW | "
+                 "shot WINDOW FILE.ppm | cursor | saver [SECONDS]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -143,7 +144,13 @@ int main(int argc, char** argv) {
     status = Saver(display, argc == 3 ? argv[2] : nullptr);
   } else {
     Window window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
-    status = close   ? Close(display, window)
+    // destroy: as another client may, without asking the window's owner.
+    if (destroy) {
+      XDestroyWindow(display, window);
+      XSync(display, False);
+    }
+    status = destroy ? 0
+             : close ? Close(display, window)
              : drawn ? Drawn(display, window)
                      : Shot(display, window, argv[3]);
   }
