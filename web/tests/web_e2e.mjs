@@ -132,6 +132,18 @@ async function badAddresses(browser, origin) {
     ['ad=tunnelad&passes=5&keys=6:Up', /keys: '6:Up': the pass is not a whole number from 1 to 5/],
     ['ad=tunnelad&passes=5&keys=1:Home', /keys: '1:Home': unknown key/],
     ['ad=bannerad&frames=5&break-after=0', /break-after: '0'/],
+    // What the tools refuse the page refuses too: a NUL, an empty value, a parameter twice, a
+    // fixed frame's parameter without the frame.
+    ['ad=tunnelad&passes=5%00', /passes: '5\\x00' holds a NUL/],
+    ['ad=tunnelad&passes=5&clock=', /clock: '' is not a time of day/],
+    ['ad=tunnelad&passes=5&keys=', /keys: '' is not PASS:KEY/],
+    ['ad=tunnelad&passes=1&passes=2', /passes: given twice/],
+    ['ad=tunnelad&keys=1:Up', /keys: only with passes/],
+    ['ad=bannerad&break-after=3', /break-after: only with frames/],
+    ['ad=bannerad&frames=5&break-after=', /break-after: '' is not a whole number/],
+    // A key list as long as tunnelad-capture takes goes through the server and the module.
+    [`ad=tunnelad&passes=3&keys=${'1:Up,'.repeat(9000)}1:Up`,
+     /keys: more keys at pass 1 than the keyboard buffer holds/],
   ];
   const page = await openPage(browser, origin);
   for (const [query, message] of cases) {
