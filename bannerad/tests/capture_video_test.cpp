@@ -68,6 +68,15 @@ TEST_F(CaptureVideo, AFrameEveryOtherRefreshForTheWholeRunShowingTheLastScreen) 
   }
 }
 
+// --scale makes each pixel of the video W x H pixels, as it does for the PNG and the GIF.
+TEST_F(CaptureVideo, TheScaleSizesTheVideoToo) {
+  ASSERT_EQ(Run("--frames 2 --scale 3x4 --video " + Path("run.mp4")), 0) << errors_;
+  const DecodedVideo video = DecodeVideo(Path("run.mp4"), {});
+  ASSERT_TRUE(video.ok) << video.problem;
+  EXPECT_EQ(video.width, 720 * 3);
+  EXPECT_EQ(video.height, 400 * 4);
+}
+
 TEST_F(CaptureVideo, ABadNameOrAnOddPictureIsRefusedAndLeavesNoFile) {
   struct Case {
     std::string arguments;

@@ -41,7 +41,7 @@ constexpr uint64_t kEndedScreenHoldMs = 2000;
 constexpr const char* kProgram = "bannerad-capture";
 constexpr const char* kUsage =
     "usage: bannerad-capture [options] (--cells FILE | --ans FILE | --cast FILE | --png FILE |\n"
-    "                                    --gif FILE)...\n"
+    "                                    --gif FILE | --video FILE)...\n"
     "Runs the banner ad on a headless host with a virtual clock and writes what it showed.\n"
     "\n"
     "  --frames N        marquee frames to run, 0..1000000 (default 51, one cycle)\n"
@@ -62,7 +62,7 @@ constexpr const char* kUsage =
     "                    cell, the VGA's 8 x 16 font\n"
     "  --gif FILE        the whole run as a looping animated GIF at virtual times, blinking\n"
     "                    cells at the VGA's blink rate\n"
-    "  --scale WxH       each pixel becomes W x H pixels of the PNG and GIF, 1..10 each\n"
+    "  --scale WxH       each pixel becomes W x H pixels of the PNG, GIF and video, 1..10 each\n"
     "                    (default 1x1; 3x4 gives the proportions of a 4:3 monitor)\n"
     "  --video FILE      the whole run as the VGA showed it, 9 x 16 pixels a cell, at\n"
     "                    35.043 frames a second: FILE.mp4 is H.264, FILE.webm VP9\n"
@@ -145,7 +145,8 @@ cli::OptionParser::Result ParseArguments(int argc, char** argv, Options& o, cli:
     return cli::OptionParser::Result::kBad;
   }
   const uint64_t pixels = PicturePixels(o.screen.width, o.screen.height, o.scale);
-  if ((!o.pngPath.empty() || !o.gifPath.empty()) && pixels > kMaxPicturePixels) {
+  if ((!o.pngPath.empty() || !o.gifPath.empty() || !o.videoPath.empty()) &&
+      pixels > kMaxPicturePixels) {
     const std::string scale = std::to_string(o.scale.width) + "x" + std::to_string(o.scale.height);
     problem = {"--scale", cli::Quoted(scale) + " makes the screen a picture of " +
                               std::to_string(TextPixelsWide(o.screen.width) * o.scale.width) +

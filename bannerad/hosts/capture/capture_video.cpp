@@ -16,12 +16,13 @@ constexpr uint64_t kFramesABlinkPhase = vga::kBlinkRefreshes / 2;
 
 }  // namespace
 
-bool BannerVideo::Begin(std::FILE* out, capturekit::VideoKind kind, int columns, int rows) {
+bool BannerVideo::Begin(std::FILE* out, capturekit::VideoKind kind, int columns, int rows,
+                        capturekit::ImageScale scale) {
   columns_ = columns;
   rows_ = rows;
   cells_.assign(static_cast<size_t>(2 * columns * rows), 0);
   pixels_.assign(static_cast<size_t>(TextPixelsWide(columns) * TextPixelsHigh(rows)), 0);
-  return writer_.Begin(out, kind, TextPixelsWide(columns), TextPixelsHigh(rows), {1, 1}, kRate);
+  return writer_.Begin(out, kind, TextPixelsWide(columns), TextPixelsHigh(rows), scale, kRate);
 }
 
 bool BannerVideo::SendFrame() {

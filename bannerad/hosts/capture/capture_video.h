@@ -17,7 +17,8 @@ namespace bannerad {
 class BannerVideo {
  public:
   // The screen is columns x rows cells; its picture, 9 x 16 pixels a cell, must be even across.
-  bool Begin(std::FILE* out, capturekit::VideoKind kind, int columns, int rows);
+  bool Begin(std::FILE* out, capturekit::VideoKind kind, int columns, int rows,
+             capturekit::ImageScale scale = {});
   // The screen shows cells (code, attribute, row by row) from nowMs on.
   bool Show(uint64_t nowMs, const uint8_t* cells);
   // The run ended at endMs: the frames up to then, and at least one of the last screen.

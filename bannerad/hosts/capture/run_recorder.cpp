@@ -22,6 +22,7 @@ RunRecorder::RunRecorder(const Files& files, int width, int height, capturekit::
     : files_(files),
       width_(width),
       height_(height),
+      scale_(scale),
       writer_(width, height, Charset::kUtf8),
       castClock_(kMillisecondsPerSecond),
       gif_(files.gif, width, height, scale),
@@ -33,7 +34,7 @@ RunRecorder::RunRecorder(const Files& files, int width, int height, capturekit::
 }
 
 bool RunRecorder::Begin(std::optional<capturekit::VideoKind> videoKind) {
-  if (files_.video != nullptr && !video_.Begin(files_.video, *videoKind, width_, height_))
+  if (files_.video != nullptr && !video_.Begin(files_.video, *videoKind, width_, height_, scale_))
     return false;
   if (files_.cast != nullptr) SendCast(CastHeader(width_, height_));
   return true;

@@ -62,6 +62,7 @@ class RunRecorder {
   Files files_;
   int width_;
   int height_;
+  capturekit::ImageScale scale_;  // of the GIF and the video
   BannerVideo video_;
   bool videoWritten_ = true;
   AnsiWriter writer_;
