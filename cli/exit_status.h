@@ -11,7 +11,6 @@ constexpr int kExitLineGone = 1;      // bannerad's door: the caller hung up or 
 constexpr int kExitUsage = 2;         // a bad argument or option value
 constexpr int kExitBadBoard = 2;      // a fault in the board (or the board file); nothing shown
 constexpr int kExitBadDropFile = 2;   // the door's drop file or its line cannot be used
-constexpr int kExitCannotWrite = 2;   // an output file could not be written; none is left
 constexpr int kExitBreak = 255;       // Ctrl-Break (Ctrl-C, a 03h byte from the caller)
 constexpr int kExitDumpFailed = 3;   // a DOS test build could not write its dump file
 

@@ -219,7 +219,7 @@ void TerminalHost::WatchSignals(bool draining) {
 // Nobody is left to show anything to: the modes go back and the program ends.
 void TerminalHost::LineLost() {
   line_.RestoreModes();
-  SayOnStandardError("bannerad: the caller's line is gone\n");
+  SayOnStandardError(kLineGoneLine);
   std::_Exit(cli::kExitLineGone);
 }
 

@@ -29,6 +29,8 @@ namespace bannerad {
 
 // One line on standard error, in one write; a standard error that is gone is no reason to stop.
 void SayOnStandardError(const std::string& line);
+// What the door says when the caller has gone, at whatever moment it finds out.
+constexpr const char* kLineGoneLine = "bannerad: the caller's line is gone\n";
 
 class TerminalHost final : public ConsoleHost {
  public:

@@ -117,7 +117,7 @@ int Main(int argc, char** argv) {
   std::optional<DropFile> drop;
   if (!dropPath.empty()) {
     drop = ReadDropFile(dropPath, problem);
-    if (!drop) return cli::ReportProblem("bannerad", problem);
+    if (!drop) return cli::ReportProblem("bannerad", problem, cli::kExitBadDropFile);
   }
   const CharsetOption charset =
       utf8 ? CharsetOption::kUtf8 : (cp437 ? CharsetOption::kCp437 : CharsetOption::kAuto);
@@ -128,10 +128,11 @@ int Main(int argc, char** argv) {
   std::string lineProblem;
   if (!line.Open(plan.kind, plan.fd, lineProblem)) {
     if (line.Gone()) {
-      std::fputs("bannerad: the caller's line is gone\n", stderr);
+      SayOnStandardError(kLineGoneLine);
       return cli::kExitLineGone;
     }
-    return cli::ReportProblem("bannerad", {dropPath, "line 2 (comm handle): " + lineProblem});
+    return cli::ReportProblem("bannerad", {dropPath, "line 2 (comm handle): " + lineProblem},
+                              cli::kExitBadDropFile);
   }
   const char* password = PasswordFromEnvironment();
   static TerminalHost host(plan, line, bps);
