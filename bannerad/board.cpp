@@ -3,29 +3,34 @@
 
 namespace bannerad {
 
-void MarqueeNumber(const BannerBoard& board, char* out) {
-  uint8_t digit = 0;
-  for (uint8_t group = 0; group < 3; ++group) {
-    if (group > 0) *out++ = '.';
-    for (uint8_t i = 0; i < kDigitGroups[group]; ++i, ++digit) {
-      const char d = board.dialInDigits.text[digit];
-      *out++ = d == '0' ? 'O' : d;
-    }
+uint8_t MarqueeNumber(const BannerBoard& board, char* out) {
+  const BoardText& number = board.dialInNumber;
+  for (uint8_t i = 0; i < number.length; ++i) {
+    const char c = number.text[i];
+    out[i] = c == '0' && board.zeroAsLetterO ? 'O' : c;
   }
+  return number.length;
 }
 
 uint8_t SpellNumber(const BannerBoard& board, char* out) {
-  constexpr const char* kWords[10] = {"o",    "one", "two",   "three", "four",
+  constexpr const char* kWords[10] = {"zero", "one", "two",   "three", "four",
                                       "five", "six", "seven", "eight", "nine"};
-  constexpr char kGroupJoins[3] = {0, '/', '\\'};
+  const BoardText& number = board.dialInNumber;
   uint8_t n = 0;
-  uint8_t digit = 0;
-  for (uint8_t group = 0; group < 3; ++group) {
-    if (group > 0) out[n++] = kGroupJoins[group];
-    for (uint8_t i = 0; i < kDigitGroups[group]; ++i, ++digit) {
-      if (i > 0) out[n++] = '.';
-      for (const char* w = kWords[board.dialInDigits.text[digit] - '0']; *w != '\0'; ++w)
-        out[n++] = *w;
+  uint8_t groups = 0;
+  bool inGroup = false;
+  for (uint8_t i = 0; i < number.length; ++i) {
+    const char c = number.text[i];
+    if (c == kNumberPlus) {
+      out[n++] = c;
+    } else if (c == kNumberGroupJoin) {
+      out[n++] = ++groups % 2 == 1 ? '/' : '\\';
+      inGroup = false;
+    } else {
+      if (inGroup) out[n++] = '.';
+      inGroup = true;
+      const char* word = c == '0' && board.zeroAsLetterO ? "o" : kWords[c - '0'];
+      for (; *word != '\0'; ++word) out[n++] = *word;
     }
   }
   return n;

@@ -2,8 +2,9 @@
 // speeds, files, what it supports, groups, networks and rules), as one plain value handed to the ad
 // at start. The built-in board (content.h) is the default; a board file's parser can fill one
 // straight from its buffer, since every text is a pointer and a length and nothing is copied or
-// allocated. CheckBannerBoard (board_check.h) is the one place that says whether a board's texts
-// fit the screens.
+// allocated; besides its texts it holds one flag, how the number shows its zeros.
+// CheckBannerBoard (board_check.h) is the one place that says whether a board's texts fit the
+// screens.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,7 @@ constexpr uint8_t kSupportCount = 3;
 
 struct BannerBoard {
   BoardText name;                       // row 3 and the marquee
-  BoardText dialInDigits;               // ten digits 0-9, shown in groups of 3, 3 and 4
+  BoardText dialInNumber;               // the marquee and row 17: see below
   BoardText software;                   // the board software's name and version, row 4
   BoardText speeds;                     // row 4 after the software: the modem speeds
   BoardText files;                      // row 4's last item: what the file areas hold
@@ -40,6 +41,9 @@ struct BannerBoard {
   BoardText firstNetworkName;           // row 12's network after group 7; empty: group 1's name
   BoardText networkName;                // the last network on row 12
   BoardText ruleLines[kRuleLineCount];  // rows 13 and 14
+  // Whether a zero of the number shows as the letter O ("O" in the marquee, "o" in words) or
+  // as itself ("0", "zero").
+  bool zeroAsLetterO = true;
 };
 
 // The colour rule of a line picks out its first, second, second-last and last characters, so a
@@ -47,16 +51,21 @@ struct BannerBoard {
 constexpr uint8_t kMinLineTextLength = 3;
 // The marquee's ring is fixed storage sized for this.
 constexpr uint8_t kMaxBoardNameLength = 40;
-constexpr uint8_t kDialInDigitCount = 10;
-constexpr uint8_t kDigitGroups[3] = {3, 3, 4};
-// The number as the marquee shows it: "313.555.O137".
-constexpr uint8_t kMarqueeNumberLength = kDialInDigitCount + 2;
-// The number spelled out: at most ten five-letter words and nine joins.
-constexpr uint8_t kMaxSpelledNumberLength = kDialInDigitCount * 5 + kDialInDigitCount - 1;
+// The dial-in number: an optional leading '+', then 7 to 15 digits 0-9 in groups joined by
+// single kNumberGroupJoin, as the board writes it: "313.555.0137", "+44.20.7946.0958".
+constexpr uint8_t kMinDialInDigits = 7;
+constexpr uint8_t kMaxDialInDigits = 15;
+constexpr char kNumberGroupJoin = '.';
+constexpr char kNumberPlus = '+';
+// The number's longest text, which is also its longest form in the marquee: the '+', 15
+// digits and 14 joins.
+constexpr uint8_t kMaxDialInNumberLength = 1 + kMaxDialInDigits + kMaxDialInDigits - 1;
+// The number spelled out: the '+', at most 15 five-letter words and 14 joins.
+constexpr uint8_t kMaxSpelledNumberLength = 1 + kMaxDialInDigits * 5 + kMaxDialInDigits - 1;
 
 enum class BoardField : uint8_t {
   kName,
-  kDialInDigits,
+  kDialInNumber,
   kSoftware,
   kGroupName,
   kGroupTag,
@@ -71,10 +80,10 @@ enum class BoardField : uint8_t {
 
 enum class BoardProblem : uint8_t {
   kNone,
-  // Outside the text's length limits: the name 3..40, the number 10, a rule line at least 3,
-  // the tags of groups 4 and 5 empty, every other text at least 1 character.
+  // Outside the text's length limits: the name 3..40, the number 7..15 digits, a rule line at
+  // least 3, the tags of groups 4 and 5 empty, every other text at least 1 character.
   kLength,
-  kNotADigit,         // the number holds a character other than 0-9
+  kNotADigit,         // the number is not digit groups joined by '.', after an optional '+'
   kControlCharacter,  // a code below 20h, or 7Fh: it would move the cursor or reach a terminal
   kBlankAtEnd,        // a blank first or last character, which the colour rule would miss
   kPastTheLine,       // the text's line, placed about its centre, leaves columns 1 to 79
@@ -90,12 +99,14 @@ struct BoardCheck {
   uint8_t row = 0;
 };
 
-// The number for the marquee: groups joined by ".", every zero as the letter O. Writes
-// kMarqueeNumberLength characters. The board's number must pass CheckBannerBoard.
-void MarqueeNumber(const BannerBoard& board, char* out);
-// The number in lower-case words: "." inside a group, "/" after the first, "\" after the
-// second; zero is the single letter "o". Writes at most kMaxSpelledNumberLength characters
-// and returns how many.
+// The number for the marquee: its text, every zero as the letter O when the board says so.
+// Writes at most kMaxDialInNumberLength characters and returns how many. The board's number
+// must pass CheckBannerBoard.
+uint8_t MarqueeNumber(const BannerBoard& board, char* out);
+// The number in lower-case words, "." inside a group, the groups joined by "/" and "\" in
+// turn ("/" after the first, "\" after the second, "/" after the third, ...), a leading '+'
+// as it is; zero is the single letter "o", or "zero" when the board keeps zeros as digits.
+// Writes at most kMaxSpelledNumberLength characters and returns how many.
 uint8_t SpellNumber(const BannerBoard& board, char* out);
 
 }  // namespace bannerad

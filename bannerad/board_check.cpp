@@ -31,6 +31,28 @@ BoardProblem CheckText(const BoardText& t, uint8_t least, uint8_t most) {
   return BoardProblem::kNone;
 }
 
+// An optional '+', then digit groups joined by single kNumberGroupJoin: no join first, last or
+// twice in a row; 7 to 15 digits in all.
+BoardProblem CheckNumber(const BoardText& number) {
+  if (number.length == 0 || number.length > kMaxDialInNumberLength) return BoardProblem::kLength;
+  uint8_t digits = 0;
+  bool afterDigit = false;
+  for (uint8_t i = 0; i < number.length; ++i) {
+    const char c = number.text[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+      afterDigit = true;
+    } else if (c == kNumberGroupJoin && afterDigit) {
+      afterDigit = false;
+    } else if (c != kNumberPlus || i != 0) {
+      return BoardProblem::kNotADigit;
+    }
+  }
+  if (!afterDigit) return BoardProblem::kNotADigit;
+  if (digits < kMinDialInDigits || digits > kMaxDialInDigits) return BoardProblem::kLength;
+  return BoardProblem::kNone;
+}
+
 bool HasTag(uint8_t group) { return group != 3 && group != 4; }
 
 }  // namespace
@@ -43,7 +65,6 @@ BoardCheck CheckBannerBoard(const BannerBoard& board) {
   };
   const Rule fixed[] = {
       {board.name, BoardField::kName, 0, kMinLineTextLength, kMaxBoardNameLength},
-      {board.dialInDigits, BoardField::kDialInDigits, 0, kDialInDigitCount, kDialInDigitCount},
       {board.software, BoardField::kSoftware, 0, 1, 0xFF},
       {board.speeds, BoardField::kSpeeds, 0, 1, 0xFF},
       {board.files, BoardField::kFiles, 0, 1, 0xFF},
@@ -59,9 +80,8 @@ BoardCheck CheckBannerBoard(const BannerBoard& board) {
     const BoardProblem problem = CheckText(rule.text, rule.least, rule.most);
     if (problem != BoardProblem::kNone) return Problem(problem, rule.field, rule.index);
   }
-  for (uint8_t i = 0; i < kDialInDigitCount; ++i)
-    if (board.dialInDigits.text[i] < '0' || board.dialInDigits.text[i] > '9')
-      return Problem(BoardProblem::kNotADigit, BoardField::kDialInDigits);
+  const BoardProblem number = CheckNumber(board.dialInNumber);
+  if (number != BoardProblem::kNone) return Problem(number, BoardField::kDialInNumber);
   for (uint8_t g = 0; g < kGroupCount; ++g) {
     BoardProblem problem = CheckText(board.groupNames[g], 1, 0xFF);
     if (problem != BoardProblem::kNone) return Problem(problem, BoardField::kGroupName, g);

@@ -16,7 +16,7 @@ constexpr const char* kBoardName = "Gloamwardhollow";
 
 inline constexpr BannerBoard kBuiltInBoard = {
     .name = kBoardName,
-    .dialInDigits = "3135550137",
+    .dialInNumber = "313.555.0137",
     .software = "Wirestem 2.4",
     .speeds = "144OO/288OO",
     .files = "O-3 Days Warez",

@@ -183,10 +183,18 @@ BoardField FieldOf(Source source) {
     case Source::kRuleLine:
       return BoardField::kRuleLine;
     case Source::kSpelledNumber:
-      return BoardField::kDialInDigits;
+      return BoardField::kDialInNumber;
     default:
       return BoardField::kName;
   }
+}
+
+// Whether a line of this length, placed about its built-in centre, stays within columns 1 to
+// 79.
+bool Fits(const Line& line, uint16_t length) {
+  const int16_t first = FirstColumn(line, length);
+  const int16_t end = static_cast<int16_t>(first + length - 1 + (line.trailingBlank ? 1 : 0));
+  return first >= 1 && end <= kLastLineColumn;
 }
 
 bool IsBoardText(Source source) {
@@ -204,10 +212,7 @@ BoardCheck CheckInfoScreenLines(const BannerBoard& board) {
       content::kBuiltInBoard, texts.password,
       BoardText(builtInSpelled, SpellNumber(content::kBuiltInBoard, builtInSpelled))};
   for (const Line& line : kLines) {
-    const uint16_t length = LineLength(line, texts);
-    const int16_t first = FirstColumn(line, length);
-    const int16_t end = static_cast<int16_t>(first + length - 1 + (line.trailingBlank ? 1 : 0));
-    if (first >= 1 && end <= kLastLineColumn) continue;
+    if (Fits(line, LineLength(line, texts))) continue;
     BoardCheck check;
     check.problem = BoardProblem::kPastTheLine;
     check.row = line.row;
@@ -227,6 +232,19 @@ BoardCheck CheckInfoScreenLines(const BannerBoard& board) {
     return check;
   }
   return {};
+}
+
+uint8_t LongestSpelledNumber() {
+  for (const Line& line : kLines) {
+    if (line.rule != Rule::kSpelledNumber) continue;
+    const BoardText none;
+    const Texts texts{content::kBuiltInBoard, none, none};
+    const uint16_t others = LineLength(line, texts);
+    uint8_t longest = kMaxSpelledNumberLength;
+    while (longest > 0 && !Fits(line, others + longest)) --longest;
+    return longest;
+  }
+  return 0;
 }
 
 void PaintInfoScreen(const BannerBoard& board, const char* newUserPassword) {

@@ -36,6 +36,9 @@ constexpr bool IsShowablePassword(const char* text) {
 // their own rules.
 BoardCheck CheckInfoScreenLines(const BannerBoard& board);
 
+// The most characters the spelled-out number can have and still let row 17 fit.
+uint8_t LongestSpelledNumber();
+
 // Clears the screen and paints every line; the cursor ends right of the "]" on row 18. The
 // board must pass CheckBannerBoard. Row 15 shows newUserPassword when IsShowablePassword holds
 // for it and the mask otherwise (null included); both are read only during the call.

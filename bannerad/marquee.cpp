@@ -27,10 +27,14 @@ void StartMarquee(MarqueeState& state, const BannerBoard& board) {
   Put(state, "Call ", kDarkGrey);
   Put(state, board.name.text, board.name.length, kDarkGrey);
   Put(state, " right now at ", kDarkGrey);
-  char number[kMarqueeNumberLength];
-  MarqueeNumber(board, number);
-  for (char c : number)
-    state.ring[state.ringLength++] = RingCell{c, c == '.' ? kWhite : kLightBlue};
+  // The digits light blue (an O for zero among them), the joins and a '+' white.
+  char number[kMaxDialInNumberLength];
+  const uint8_t numberLength = MarqueeNumber(board, number);
+  for (uint8_t i = 0; i < numberLength; ++i) {
+    const char c = number[i];
+    state.ring[state.ringLength++] =
+        RingCell{c, c == kNumberGroupJoin || c == kNumberPlus ? kWhite : kLightBlue};
+  }
   Put(state, " ", kLightBlue);
   Put(state, "... ", kDarkGrey);
 }

@@ -251,6 +251,14 @@ FileText BoardFile::Section::Text(std::string_view key) const {
   return ToCp437(file_, *node, Name(key));
 }
 
+bool BoardFile::Section::Flag(std::string_view key, bool otherwise) const {
+  const toml::node* node = TableOf(table_).get(key);
+  if (node == nullptr) return otherwise;
+  if (!node->is_boolean())
+    file_.Fail(boardfile::PlaceOf(*node), Name(key) + " must be true or false, without quotes");
+  return node->as_boolean()->get();
+}
+
 std::string BoardFile::Section::ItemName(std::string_view key, size_t index) const {
   return Name(key) + "[" + std::to_string(index + 1) + "]";
 }

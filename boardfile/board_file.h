@@ -89,6 +89,8 @@ class BoardFile::Section {
   FileText Text(std::string_view key) const;
   // The key's list of strings; missing, not a list, or an item not a string is an error.
   std::vector<FileText> TextList(std::string_view key) const;
+  // The key's true or false, otherwise when it is missing; any other value is an error.
+  bool Flag(std::string_view key, bool otherwise) const;
   // A string, or a list of strings joined into one (the credit line's pieces).
   FileText JoinedText(std::string_view key) const;
   // The key's list of tables, each read as a section with the keys listed.

@@ -7,6 +7,7 @@
 
 #include "bannerad/board_check.h"
 #include "bannerad/content.h"
+#include "bannerad/infoscreen.h"
 
 using bannerad::BannerBoard;
 using bannerad::BoardCheck;
@@ -14,7 +15,10 @@ using bannerad::BoardField;
 using bannerad::BoardProblem;
 using bannerad::BoardText;
 using bannerad::CheckBannerBoard;
-using bannerad::kDialInDigitCount;
+using bannerad::kMaxDialInDigits;
+using bannerad::kMinDialInDigits;
+using bannerad::kNumberGroupJoin;
+using bannerad::kNumberPlus;
 using bannerad::kGroupCount;
 using bannerad::kMaxBoardNameLength;
 using bannerad::kRuleLineCount;
@@ -23,12 +27,15 @@ namespace content = bannerad::content;
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kKeys = {"name",  "number",     "software", "speeds",
-                                                    "files", "support",    "groups",   "networks",
-                                                    "rules", "ans_author", "ans_group"};
+constexpr std::array<std::string_view, 12> kKeys = {
+    "name",  "number",   "zeros_as_o", "software",   "speeds",   "files",
+    "support", "groups", "networks",   "rules",      "ans_author", "ans_group"};
 constexpr std::array<std::string_view, 3> kGroupKeys = {"name", "tag", "role"};
-// Characters a dial-in number may be written with between its digits.
+// Characters a dial-in number may be written with between its digit groups.
 constexpr const char* kNumberJoins = "-. ()/";
+// A number written as one run of ten digits takes the groups it has always had.
+constexpr size_t kUngroupedTen = 10;
+constexpr size_t kUngroupedTenGroups[] = {3, 3, 4};
 constexpr size_t kMaxSauceField = 20;  // characters of the SAUCE author and group
 
 // One text of the board: where it goes, the key that names it and what the file held.
@@ -53,7 +60,17 @@ std::string LengthRule(BoardField field, uint8_t index) {
   }
 }
 
-std::string Complaint(const BoardCheck& check, const boardfile::FileText& text) {
+// Row 17 too long: the number's words are what grew.
+std::string SpelledTooLong(const BannerBoard& board) {
+  char spelled[bannerad::kMaxSpelledNumberLength];
+  return " spelled out on row 17 is " + std::to_string(bannerad::SpellNumber(board, spelled)) +
+         " characters long; at most " + std::to_string(bannerad::LongestSpelledNumber()) +
+         " fit between columns 1 and 79" +
+         (board.zeroAsLetterO ? "" : " (bannerad.zeros_as_o = true spells a zero \"o\")");
+}
+
+std::string Complaint(const BoardCheck& check, const BannerBoard& board,
+                      const boardfile::FileText& text) {
   switch (check.problem) {
     case BoardProblem::kLength:
       if (text.chars.empty())
@@ -67,6 +84,7 @@ std::string Complaint(const BoardCheck& check, const boardfile::FileText& text) 
     case BoardProblem::kBlankAtEnd:
       return " starts or ends with a blank, which the colours would not pick out";
     case BoardProblem::kPastTheLine:
+      if (check.field == BoardField::kDialInNumber) return SpelledTooLong(board);
       return " makes row " + std::to_string(check.row) +
              " too long to fit between columns 1 and 79; shorten it";
     case BoardProblem::kNone:
@@ -75,22 +93,45 @@ std::string Complaint(const BoardCheck& check, const boardfile::FileText& text) 
   return " is fine";
 }
 
-// The ten digits of a number written with any of kNumberJoins between them.
-std::string DigitsOf(const boardfile::BoardFile& file, const boardfile::FileText& number) {
-  std::string digits;
+// The number as the sysop wrote it, in the board's form: an optional leading '+', each run of
+// digits a group, the groups joined by kNumberGroupJoin.
+std::string NumberOf(const boardfile::BoardFile& file, const boardfile::FileText& number) {
+  std::string out;
+  size_t digits = 0;
+  bool joinNext = false;
   for (size_t i = 0; i < number.chars.size(); ++i) {
     const char c = number.chars[i];
     if (c >= '0' && c <= '9') {
-      digits += c;
-    } else if (std::strchr(kNumberJoins, c) == nullptr) {
+      if (joinNext && digits > 0) out += kNumberGroupJoin;
+      joinNext = false;
+      out += c;
+      ++digits;
+    } else if (c == kNumberPlus && out.empty()) {
+      out += c;
+    } else if (std::strchr(kNumberJoins, c) != nullptr) {
+      joinNext = true;
+    } else {
       file.Fail(file.PlaceOfCharacter(number.place, i),
-                "bannerad.number: only digits, and - . ( ) / or blanks between them");
+                c == kNumberPlus ? "bannerad.number: a + stands only before the first digit"
+                                 : "bannerad.number: only digits, a leading +, and - . ( ) / or "
+                                   "blanks between the groups");
     }
   }
-  if (digits.size() != kDialInDigitCount)
-    file.Fail(number.place, "bannerad.number has " + std::to_string(digits.size()) +
-                                " digits; it takes 10, in groups of 3, 3 and 4");
-  return digits;
+  if (digits < kMinDialInDigits || digits > kMaxDialInDigits)
+    file.Fail(number.place, "bannerad.number has " + std::to_string(digits) + " digits; it takes " +
+                                std::to_string(kMinDialInDigits) + " to " +
+                                std::to_string(kMaxDialInDigits));
+  if (out.size() == kUngroupedTen && digits == kUngroupedTen) {
+    std::string grouped;
+    size_t at = 0;
+    for (const size_t group : kUngroupedTenGroups) {
+      if (at > 0) grouped += kNumberGroupJoin;
+      grouped.append(out, at, group);
+      at += group;
+    }
+    return grouped;
+  }
+  return out;
 }
 
 // A list of exactly count strings, whose complaint says what they are for.
@@ -109,8 +150,8 @@ BoardText& Slot(BannerBoard& b, BoardField field, uint8_t index) {
   switch (field) {
     case BoardField::kName:
       return b.name;
-    case BoardField::kDialInDigits:
-      return b.dialInDigits;
+    case BoardField::kDialInNumber:
+      return b.dialInNumber;
     case BoardField::kSoftware:
       return b.software;
     case BoardField::kSpeeds:
@@ -146,7 +187,8 @@ LoadedBannerBoard::LoadedBannerBoard(const boardfile::BoardFile& file) {
   };
   add(BoardField::kName, 0, "bannerad.name", section.Text("name"));
   const boardfile::FileText number = section.Text("number");
-  add(BoardField::kDialInDigits, 0, "bannerad.number", {DigitsOf(file, number), number.place});
+  add(BoardField::kDialInNumber, 0, "bannerad.number", {NumberOf(file, number), number.place});
+  board_.zeroAsLetterO = section.Flag("zeros_as_o", board_.zeroAsLetterO);
   add(BoardField::kSoftware, 0, "bannerad.software", section.Text("software"));
   add(BoardField::kSpeeds, 0, "bannerad.speeds", section.Text("speeds"));
   add(BoardField::kFiles, 0, "bannerad.files", section.Text("files"));
@@ -195,7 +237,7 @@ LoadedBannerBoard::LoadedBannerBoard(const boardfile::BoardFile& file) {
   if (check.problem == BoardProblem::kNone) return;
   for (const Entry& entry : entries)
     if (entry.field == check.field && entry.index == check.index)
-      file.Fail(entry.text.place, entry.key + Complaint(check, entry.text));
+      file.Fail(entry.text.place, entry.key + Complaint(check, board_, entry.text));
 }
 
 std::unique_ptr<const LoadedBannerBoard> LoadBannerBoard(const std::string& path) {

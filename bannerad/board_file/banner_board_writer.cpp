@@ -7,7 +7,7 @@
 
 using bannerad::BannerBoard;
 using bannerad::BoardText;
-using bannerad::kDigitGroups;
+using bannerad::kNumberGroupJoin;
 using bannerad::kGroupCount;
 using bannerad::kRuleLineCount;
 using bannerad::kSupportCount;
@@ -21,15 +21,11 @@ std::string Literal(const BoardText& text) {
   return "{" + boardfile::CppString(View(text)) + ", " + std::to_string(text.length) + "}";
 }
 
-// The digits in the groups the marquee shows: "313-555-0137".
-std::string WrittenNumber(const BoardText& digits) {
-  std::string out;
-  size_t at = 0;
-  for (const uint8_t group : kDigitGroups) {
-    if (!out.empty()) out += '-';
-    out.append(digits.text + at, group);
-    at += group;
-  }
+// The number with its groups written as a sysop writes them: "313-555-0137".
+std::string WrittenNumber(const BoardText& number) {
+  std::string out(View(number));
+  for (char& c : out)
+    if (c == kNumberGroupJoin) c = '-';
   return out;
 }
 
@@ -54,11 +50,17 @@ std::string boardfile::BuiltInBannerSection() {
       "name = " +
       boardfile::TomlString(View(b.name)) +
       "\n"
-      "# The dial-in number, 10 digits in groups of 3, 3 and 4 (- . ( ) / or blanks between\n"
-      "# them): the marquee shows it, row 17 spells it out.\n"
+      "# The dial-in number, 7 to 15 digits and a + before them if you like, in groups of your\n"
+      "# own (- . ( ) / or blanks between them): the marquee shows the groups joined by dots,\n"
+      "# row 17 spells it out in words.\n"
       "number = \"" +
-      WrittenNumber(b.dialInDigits) +
+      WrittenNumber(b.dialInNumber) +
       "\"\n"
+      "# Whether a zero of the number shows as the letter O (\"O\" in the marquee, \"o\" in\n"
+      "# words), or as a zero (\"0\", \"zero\").\n"
+      "zeros_as_o = " +
+      (b.zeroAsLetterO ? "true" : "false") +
+      "\n"
       "# Row 4: the software \xE2\x96\xA0 the speeds \xE2\x96\xA0 the files.\n"
       "software = " +
       boardfile::TomlString(View(b.software)) +
@@ -111,7 +113,7 @@ std::string boardfile::BannerBoardSource(const boardfile::BoardFile& file) {
          "extern const BannerBoard kBoardFileBannerBoard;\n"
          "const BannerBoard kBoardFileBannerBoard = {\n"
          "    .name = " +
-         Literal(b.name) + ",\n    .dialInDigits = " + Literal(b.dialInDigits) +
+         Literal(b.name) + ",\n    .dialInNumber = " + Literal(b.dialInNumber) +
          ",\n    .software = " + Literal(b.software) + ",\n    .speeds = " + Literal(b.speeds) +
          ",\n    .files = " + Literal(b.files) +
          ",\n    .support = " + list(b.support, kSupportCount) +
@@ -121,6 +123,7 @@ std::string boardfile::BannerBoardSource(const boardfile::BoardFile& file) {
          "    .firstNetworkName = " + Literal(b.firstNetworkName) +
          ",\n    .networkName = " + Literal(b.networkName) +
          ",\n    .ruleLines = " + list(b.ruleLines, kRuleLineCount) +
-         "};\n\n"
+         "    .zeroAsLetterO = " + (b.zeroAsLetterO ? "true" : "false") +
+         ",\n};\n\n"
          "}  // namespace bannerad\n";
 }

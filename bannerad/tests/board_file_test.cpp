@@ -13,20 +13,12 @@
 #include "boardfile/tests/fault_line.h"
 #include "bannerad/hosts/headless/headless_host.h"
 #include "board/tests/same_banner_texts.h"
+#include "bannerad/tests/edited_section.h"
 #include "bannerad/tests/screen.h"
 
 using namespace bannerad;
 
 namespace {
-
-// The built-in section with its first `from` replaced by `to`.
-std::string Edited(std::string_view from, std::string_view to) {
-  std::string text = boardfile::BuiltInBannerSection();
-  const size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
 
 TEST(BannerBoardFile, TheShippedFileAndTheWrittenOneAreTheBuiltInBoard) {
   const std::unique_ptr<const LoadedBannerBoard> shipped =
@@ -47,42 +39,54 @@ TEST(BannerBoardFile, EachLimitIsRefusedAtItsKey) {
     std::string text;
     const char* fault;
   } cases[] = {
-      {Edited("313-555-0137", "313-555-013"),
-       "f.toml:11:10: bannerad.number has 9 digits; it takes 10, in groups of 3, 3 and 4"},
-      {Edited("313-555-0137", "313-555-01374"),
-       "f.toml:11:10: bannerad.number has 11 digits; it takes 10, in groups of 3, 3 and 4"},
+      {Edited("313-555-0137", "555-013"),
+       "f.toml:12:10: bannerad.number has 6 digits; it takes 7 to 15"},
+      {Edited("313-555-0137", "+1 234 5678 9012 3456"),
+       "f.toml:12:10: bannerad.number has 16 digits; it takes 7 to 15"},
       {Edited("313-555-0137", "313-555-O137"),
-       "f.toml:11:19: bannerad.number: only digits, and - . ( ) / or blanks between them"},
+       "f.toml:12:19: bannerad.number: only digits, a leading +, and - . ( ) / or blanks "
+       "between the groups"},
+      {Edited("313-555-0137", "313-5+55-0137"),
+       "f.toml:12:16: bannerad.number: a + stands only before the first digit"},
+      {Edited("313-555-0137", "+777 888 777 888 777"),
+       "f.toml:12:10: bannerad.number spelled out on row 17 is 90 characters long; at most 70 "
+       "fit between columns 1 and 79"},
+      {Edited(Edited("313-555-0137", "+44 20 7946 0958 133"), "zeros_as_o = true",
+              "zeros_as_o = false"),
+       "f.toml:12:10: bannerad.number spelled out on row 17 is 76 characters long; at most 70 "
+       "fit between columns 1 and 79 (bannerad.zeros_as_o = true spells a zero \"o\")"},
+      {Edited("zeros_as_o = true", "zeros_as_o = \"yes\""),
+       "f.toml:15:14: bannerad.zeros_as_o must be true or false, without quotes"},
       {Edited("\"Gloamwardhollow\"", "\"" + name41 + "\""),
        "f.toml:8:8: bannerad.name is 41 characters long; it takes 3 to 40 characters"},
       {Edited("\"Gloamwardhollow\"", "\"Ab\""),
        "f.toml:8:8: bannerad.name is 2 characters long; it takes 3 to 40 characters"},
       {Edited("{ name = \"Fenn\", role", "{ name = \"Fenn\", tag = \"FN\", role"),
-       "f.toml:28:26: bannerad.groups[4].tag is 2 characters long; it takes none: row 10 shows "
+       "f.toml:32:26: bannerad.groups[4].tag is 2 characters long; it takes none: row 10 shows "
        "no tags"},
       {Edited("{ name = \"Quaver\", tag = \"QVR\", role", "{ name = \"Quaver\", role"),
-       "f.toml:25:3: bannerad.groups[1].tag is missing or empty; it takes at least 1 character"},
-      {Edited(", role = \"Courier HQ\"", ""), "f.toml:26:3: bannerad.groups[2].role is missing"},
+       "f.toml:29:3: bannerad.groups[1].tag is missing or empty; it takes at least 1 character"},
+      {Edited(", role = \"Courier HQ\"", ""), "f.toml:30:3: bannerad.groups[2].role is missing"},
       {Edited("  { name = \"Oxl\", role = \"Distro Site\" },\n", ""),
-       "f.toml:24:10: bannerad.groups holds 6; it takes 7, for rows 7 to 12"},
+       "f.toml:28:10: bannerad.groups holds 6; it takes 7, for rows 7 to 12"},
       {Edited("  \"HPAVC Support\",\n", ""),
-       "f.toml:17:11: bannerad.support holds 2; it takes 3, for row 5"},
+       "f.toml:21:11: bannerad.support holds 2; it takes 3, for row 5"},
       {Edited("  \"Quaver\",\n", ""),
-       "f.toml:34:12: bannerad.networks holds 1; it takes 2, for row 12"},
+       "f.toml:38:12: bannerad.networks holds 1; it takes 2, for row 12"},
       {Edited("\"Wirestem 2.4\"", "\"Wirestem 2.4 \""),
-       "f.toml:13:12: bannerad.software starts or ends with a blank, which the colours would "
+       "f.toml:17:12: bannerad.software starts or ends with a blank, which the colours would "
        "not pick out"},
       {Edited("\"144OO/288OO\"", "\"144OO/288OO/336OO/56OOO V.34 V.42bis V.FC X2 K56flex\""),
-       "f.toml:14:10: bannerad.speeds makes row 4 too long to fit between columns 1 and 79; "
+       "f.toml:18:10: bannerad.speeds makes row 4 too long to fit between columns 1 and 79; "
        "shorten it"},
       {Edited("\"New User Voting/New User Password ENFORCED\"", "\"" + rule80 + "\""),
-       "f.toml:41:3: bannerad.rules[1] makes row 13 too long to fit between columns 1 and 79; "
+       "f.toml:45:3: bannerad.rules[1] makes row 13 too long to fit between columns 1 and 79; "
        "shorten it"},
       {Edited("\"Tidal\"", "\"Tidal\xE2\x8C\x82\""),
-       "f.toml:36:3: bannerad.networks[2] holds U+2302 (code 7Fh), which a terminal takes for a "
+       "f.toml:40:3: bannerad.networks[2] holds U+2302 (code 7Fh), which a terminal takes for a "
        "control character"},
       {Edited("\"Gloamward SysOp\"", "\"Gloamward SysOp of Old\""),
-       "f.toml:45:14: bannerad.ans_author is 22 characters long; at most 20 fit the ANSI "
+       "f.toml:49:14: bannerad.ans_author is 22 characters long; at most 20 fit the ANSI "
        "file's record"},
       {Edited("name = \"Gloamwardhollow\"", "nmae = \"Gloamwardhollow\""),
        "f.toml:8:8: unknown key bannerad.nmae"},

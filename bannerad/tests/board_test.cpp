@@ -10,6 +10,7 @@
 #include "bannerad/bannerad.h"
 #include "bannerad/content.h"
 #include "bannerad/hosts/headless/headless_host.h"
+#include "bannerad/infoscreen.h"
 
 using namespace bannerad;
 
@@ -42,10 +43,37 @@ TEST(CheckBannerBoard, NamesTheTextAndTheLimitItBreaks) {
        F::kName, 0, 0},
       {"name with NUL inside", [](BannerBoard& b) { b.name = BoardText("Glo\0am", 6); },
        P::kControlCharacter, F::kName, 0, 0},
-      {"nine digits", [](BannerBoard& b) { b.dialInDigits = "313555013"; }, P::kLength,
-       F::kDialInDigits, 0, 0},
-      {"a letter among the digits", [](BannerBoard& b) { b.dialInDigits = "31355501O7"; },
-       P::kNotADigit, F::kDialInDigits, 0, 0},
+      {"six digits", [](BannerBoard& b) { b.dialInNumber = "555.013"; }, P::kLength,
+       F::kDialInNumber, 0, 0},
+      {"sixteen digits", [](BannerBoard& b) { b.dialInNumber = "+1234.5678.9012.3456"; },
+       P::kLength, F::kDialInNumber, 0, 0},
+      {"no number", [](BannerBoard& b) { b.dialInNumber = ""; }, P::kLength, F::kDialInNumber, 0,
+       0},
+      {"a letter among the digits", [](BannerBoard& b) { b.dialInNumber = "313.555.O137"; },
+       P::kNotADigit, F::kDialInNumber, 0, 0},
+      {"a group join first", [](BannerBoard& b) { b.dialInNumber = ".313.555.0137"; },
+       P::kNotADigit, F::kDialInNumber, 0, 0},
+      {"a group join last", [](BannerBoard& b) { b.dialInNumber = "313.555.0137."; },
+       P::kNotADigit, F::kDialInNumber, 0, 0},
+      {"two joins in a row", [](BannerBoard& b) { b.dialInNumber = "313..555.0137"; },
+       P::kNotADigit, F::kDialInNumber, 0, 0},
+      {"a join after the plus", [](BannerBoard& b) { b.dialInNumber = "+.313.555.0137"; },
+       P::kNotADigit, F::kDialInNumber, 0, 0},
+      {"a plus inside", [](BannerBoard& b) { b.dialInNumber = "313.+555.0137"; }, P::kNotADigit,
+       F::kDialInNumber, 0, 0},
+      {"a plus alone", [](BannerBoard& b) { b.dialInNumber = "+"; }, P::kNotADigit,
+       F::kDialInNumber, 0, 0},
+      {"a blank as the join", [](BannerBoard& b) { b.dialInNumber = "313 555 0137"; },
+       P::kNotADigit, F::kDialInNumber, 0, 0},
+      // Fifteen sevens and eights spell out to 90 characters; row 17 holds 70.
+      {"row 17 too long", [](BannerBoard& b) { b.dialInNumber = "+777.888.777.888.777"; },
+       P::kPastTheLine, F::kDialInNumber, 0, 17},
+      {"zeros as words too long for row 17",
+       [](BannerBoard& b) {
+         b.dialInNumber = "+100.000.000.000.000";
+         b.zeroAsLetterO = false;
+       },
+       P::kPastTheLine, F::kDialInNumber, 0, 17},
       {"no software", [](BannerBoard& b) { b.software = ""; }, P::kLength, F::kSoftware, 0, 0},
       {"software with a blank last", [](BannerBoard& b) { b.software = "Wirestem "; },
        P::kBlankAtEnd, F::kSoftware, 0, 0},
@@ -89,9 +117,36 @@ TEST(CheckBannerBoard, PassesTheBuiltInBoardAndTextsAtTheirLimits) {
   BannerBoard board = content::kBuiltInBoard;
   board.name = kName40.c_str();
   board.ruleLines[1] = kLong74.c_str();
-  board.dialInDigits = "0000000000";
+  board.dialInNumber = "000.000.0000";
   board.groupNames[4] = "Oxl\xFE";  // a glyph above 7Eh is no control character
   EXPECT_EQ(CheckBannerBoard(board).problem, BoardProblem::kNone);
+}
+
+// Seven digits to fifteen, one group or fifteen, up to the longest spelled form row 17 holds.
+TEST(CheckBannerBoard, TakesNumbersUpToTheLongestRowSeventeenHolds) {
+  EXPECT_EQ(LongestSpelledNumber(), 70);
+  const struct {
+    const char* number;
+    bool zeroAsLetterO;
+    uint8_t spelledLength;
+    BoardProblem problem;
+  } cases[] = {
+      {"5550199", true, 30, BoardProblem::kNone},
+      {"+1.2.1.2.1.2.1.2.1.2.1.2.1.2.1", true, 60, BoardProblem::kNone},
+      {"+44.20.7946.0958.133", true, 70, BoardProblem::kNone},
+      {"+44.20.7946.0958.433", true, 71, BoardProblem::kPastTheLine},
+      // A zero as a word is four letters long, not one.
+      {"+44.20.7946.0958.1", false, 64, BoardProblem::kNone},
+      {"+44.20.7946.0958.133", false, 76, BoardProblem::kPastTheLine},
+  };
+  for (const auto& c : cases) {
+    BannerBoard board = content::kBuiltInBoard;
+    board.dialInNumber = c.number;
+    board.zeroAsLetterO = c.zeroAsLetterO;
+    char spelled[kMaxSpelledNumberLength];
+    EXPECT_EQ(SpellNumber(board, spelled), c.spelledLength) << c.number;
+    EXPECT_EQ(CheckBannerBoard(board).problem, c.problem) << c.number;
+  }
 }
 
 // The host checks its board before the start; a board that breaks a limit never reaches the

@@ -271,7 +271,7 @@ TEST(InfoScreen, LinesOfOtherLengthsKeepTheirCentreAndTheirColours) {
     board.name = n.name;
     board.groupNames[0] = "Quaverling";
     board.networkName = "Tide";
-    board.dialInDigits = "9876543210";
+    board.dialInNumber = "987.654.3210";
     ASSERT_EQ(CheckBannerBoard(board).problem, BoardProblem::kNone) << n.name;
     HeadlessHost host({80, 25, 0x17});
     ConsoleStart(host);

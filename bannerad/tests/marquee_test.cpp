@@ -116,7 +116,7 @@ TEST(Marquee, CyclesThroughARingAsLongAsTheBoardsName) {
   for (const char* name : names) {
     BannerBoard board = content::kBuiltInBoard;
     board.name = name;
-    board.dialInDigits = "9876543210";
+    board.dialInNumber = "987.654.3210";
     const std::string ring = "Call " + std::string(name) + " right now at 987.654.321O ... ";
     const std::string colours =
         std::string(5 + std::string(name).size() + 14, 'G') + "BBBWBBBWBBBB" + "B" + "GGGG";

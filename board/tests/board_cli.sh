@@ -32,7 +32,10 @@ cases=(
   $'t|9s/F o r g e/F o r \xE2\x82\xAC e/|F:9:24: tunnelad.title: U+20AC is not a character of code page 437'
   't|9s/F o r g e/F o r \\u0007 e/|F:9:24: tunnelad.title: control character U+0007 (only characters you can see)'
   $'t|9s/F o r g e/F o r \x01 e/|F:9:24: *control characters*'
-  'b|52s/0137/013/|F:52:10: bannerad.number has 9 digits; it takes 10, in groups of 3, 3 and 4'
+  'b|53s/313-555-0137/555-013/|F:53:10: bannerad.number has 6 digits; it takes 7 to 15'
+  'b|53s/313-555-0137/+44 20 7946 0958 433/|F:53:10: bannerad.number spelled out on row 17 is 71 characters long; at most 70 fit between columns 1 and 79'
+  'b|53s/313-555-0137/(313) 55+5-0137/|F:53:19: bannerad.number: a + stands only before the first digit'
+  'b|56s/true/"no"/|F:56:14: bannerad.zeros_as_o must be true or false, without quotes'
   $'b|49s/Gloam/\xE2\x80\xAEGloam/|F:49:9: bannerad.name: U+202E is not a character of code page 437'
   'b|47,$d|F:1:1: no \[bannerad\] section'
 )

@@ -1,4 +1,5 @@
-// Whether two banner boards say the same: every text, the first network as the screen shows it.
+// Whether two banner boards say the same: every text, the first network as the screen shows it,
+// and how the number shows its zeros.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +14,8 @@ inline std::string_view View(const BoardText& t) { return {t.text, t.length}; }
 
 inline void ExpectSameBannerTexts(const BannerBoard& board, const BannerBoard& want) {
   EXPECT_EQ(View(board.name), View(want.name));
-  EXPECT_EQ(View(board.dialInDigits), View(want.dialInDigits));
+  EXPECT_EQ(View(board.dialInNumber), View(want.dialInNumber));
+  EXPECT_EQ(board.zeroAsLetterO, want.zeroAsLetterO);
   EXPECT_EQ(View(board.software), View(want.software));
   EXPECT_EQ(View(board.speeds), View(want.speeds));
   EXPECT_EQ(View(board.files), View(want.files));
