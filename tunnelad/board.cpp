@@ -1,10 +1,24 @@
 #include "tunnelad/board.h"
 
+#include "tunnelad/letters.h"
+
 namespace tunnelad {
 
 namespace {
 
 constexpr BoardProblem kNoProblem{};
+constexpr uint8_t kNoBreakSpace = 0xFF;  // blank on screen, as the space is
+
+static_assert(kDrawnMessageLength == kDrawnSlots, "the check and the letters must agree");
+
+// Whether a message's characters past the ones drawn are all blanks, so that none is lost.
+bool EndsInBlanks(const Text& message) {
+  for (int16_t i = kDrawnMessageLength; i < message.length; ++i) {
+    const uint8_t c = static_cast<uint8_t>(message.chars[i]);
+    if (c != ' ' && c != kNoBreakSpace) return false;
+  }
+  return true;
+}
 
 // The fault of one text, if it has one.
 BoardProblem CheckText(BoardField field, const Text& text, int16_t shortest, int16_t longest,
@@ -36,6 +50,8 @@ BoardProblem CheckTunnelBoard(const TunnelBoard& board) {
     // A board file's list would end here.
     if (message.length == 1 && message.chars[0] == '-')
       return {BoardField::kMessages, BoardRule::kEndMark, number, 0};
+    if (!EndsInBlanks(message))
+      return {BoardField::kMessages, BoardRule::kPastTheLetters, number, kDrawnMessageLength};
   }
 
   return CheckText(BoardField::kScrollText, board.scrollText, 1, kMaxScrollTextLength);

@@ -21,13 +21,15 @@ struct Text {
 constexpr int16_t kMaxPlacedTextLength = 31;    // characters of title and number, from column 10
 constexpr int16_t kMaxBoardMessages = 99;       // a board file's list ends with one more, "-"
 constexpr int16_t kMaxMessageLength = 40;       // characters: the scratch row's 40 cells
+constexpr int16_t kDrawnMessageLength = 13;     // the letters drawn; the rest must be blanks
 constexpr int16_t kMaxScrollTextLength = 4096;  // characters
 constexpr uint8_t kFirstPrintable = 32;         // codes below it are control characters
 
 struct TunnelBoard {
   Text title;            // row 10 from column 10, 0..31 characters
   Text number;           // row 16 from column 10, 0..31 characters
-  const Text* messages;  // the dot letters' messages in order, each 1..40 characters
+  const Text* messages;  // the dot letters' messages in order, each 1..40 characters, of
+                         // which only the first 13 may be other than blanks
   int16_t messageCount;  // 1..99
   Text scrollText;       // the credit line, 1..4096 characters
 };
@@ -40,6 +42,7 @@ enum class BoardRule : uint8_t {
   kTooLong,           // more characters, or messages, than limit
   kEndMark,           // a message that is the lone "-" that ends a board file's list
   kControlCharacter,  // a code below limit (32)
+  kPastTheLetters,    // a message with other than blanks after its first limit (13) characters
 };
 
 // The first fault of a board: which text, which rule and which limit. field is kNone for a

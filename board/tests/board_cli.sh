@@ -32,6 +32,8 @@ cases=(
   $'t|9s/F o r g e/F o r \xE2\x82\xAC e/|F:9:24: tunnelad.title: U+20AC is not a character of code page 437'
   't|9s/F o r g e/F o r \\u0007 e/|F:9:24: tunnelad.title: control character U+0007 (only characters you can see)'
   $'t|9s/F o r g e/F o r \x01 e/|F:9:24: *control characters*'
+  't|14s/"  ELM-FoRGE "/"  ELM-FoRGE BBS"/|F:14:17: tunnelad.messages\[1\]: only the first 13 characters are drawn, and character 14 is not a blank'
+  't|17s/"   SaltMarsh  "/"   SaltMarsh   \\u00a0 X"/|F:17:26: tunnelad.messages\[4\]: only the first 13 characters are drawn, and character 18 is not a blank'
   'b|53s/313-555-0137/555-013/|F:53:10: bannerad.number has 6 digits; it takes 7 to 15'
   'b|53s/313-555-0137/+44 20 7946 0958 433/|F:53:10: bannerad.number spelled out on row 17 is 71 characters long; at most 70 fit between columns 1 and 79'
   'b|53s/313-555-0137/(313) 55+5-0137/|F:53:19: bannerad.number: a + stands only before the first digit'

@@ -34,6 +34,8 @@ std::string Complaint(const tunnelad::BoardProblem& problem, size_t length) {
       return "is a lone \"-\", which ends the list on DOS; write \" - \" instead";
     case tunnelad::BoardRule::kControlCharacter:
       return "holds a control character";
+    case tunnelad::BoardRule::kPastTheLetters:
+      return "has more than blanks after its first " + limit + " characters";
     case tunnelad::BoardRule::kFine:
       break;
   }
@@ -79,8 +81,15 @@ LoadedTunnelBoard::LoadedTunnelBoard(const boardfile::BoardFile& file) {
                       Limits("from", 1, tunnelad::kMaxBoardMessages) + ")");
       {
         const boardfile::FileText& message = messages[static_cast<size_t>(problem.message - 1)];
-        file.Fail(message.place, "tunnelad.messages[" + std::to_string(problem.message) + "] " +
-                                     Complaint(problem, message.chars.size()));
+        const std::string name = "tunnelad.messages[" + std::to_string(problem.message) + "]";
+        if (problem.rule == tunnelad::BoardRule::kPastTheLetters) {
+          const size_t cut = message.chars.find_first_not_of(" \xFF", tunnelad::kDrawnMessageLength);
+          file.Fail(file.PlaceOfCharacter(message.place, cut),
+                    name + ": only the first " + std::to_string(problem.limit) +
+                        " characters are drawn, and character " + std::to_string(cut + 1) +
+                        " is not a blank");
+        }
+        file.Fail(message.place, name + " " + Complaint(problem, message.chars.size()));
       }
     case tunnelad::BoardField::kScrollText:
       file.Fail(scroll.place,

@@ -27,7 +27,7 @@ std::string boardfile::BuiltInTunnelSection() {
       boardfile::TomlString(View(b.title)) + "\nnumber = " + boardfile::TomlString(View(b.number)) +
       "\n"
       "# The dot letters' messages, shown in turn: 1 to 99 of them, each 1 to 40 characters,\n"
-      "# of which the first 13 are drawn. A lone \"-\" is not a message.\n"
+      "# of which the first 13 are drawn and the rest blanks. A lone \"-\" is not a message.\n"
       "messages = [\n";
   for (int16_t i = 0; i < b.messageCount; ++i)
     out += "  " + boardfile::TomlString(View(b.messages[i])) + ",\n";

@@ -61,6 +61,17 @@ TEST(TunnelBoardFile, EachLimitIsRefusedAtItsKey) {
        "f.toml:4:18: tunnelad.messages[2] needs at least 1 character"},
       {Section("\"T\"", "[" + Quoted(41) + "]", "\"S\""),
        "f.toml:4:13: tunnelad.messages[1] is 41 characters long; at most 40 fit"},
+      // Only 13 letters are drawn: a 14th, or a later one after blanks, would be lost.
+      {Section("\"T\"", "[\"ABCDEFGHIJKLMN\"]", "\"S\""),
+       "f.toml:4:27: tunnelad.messages[1]: only the first 13 characters are drawn, and "
+       "character 14 is not a blank"},
+      {Section("\"T\"", "[\"A\", \"ABCDEFGHIJKLM \\u00a0 .\"]", "\"S\""),
+       "f.toml:4:40: tunnelad.messages[2]: only the first 13 characters are drawn, and "
+       "character 17 is not a blank"},
+      {Section("\"T\"", "[\"ABCDEFGHIJKLM\\u00e9\"]", "\"S\""),
+       "f.toml:4:27: tunnelad.messages[1]: only the first 13 characters are drawn, and "
+       "character 14 is not a blank"},
+      {Section("\"T\"", "[\"ABCDEFGHIJKLM \\u00a0  \"]", "\"S\""), "no fault"},
       {Section("\"T\"", "[\"A\"]", "\"\""),
        "f.toml:5:10: tunnelad.scroll, joined, needs at least 1 character"},
       {Section("\"T\"", "[\"A\"]", "[" + Quoted(4000) + "," + Quoted(97) + "]"),
@@ -84,9 +95,10 @@ int InkIn(int row, int column) {
 }
 
 TEST(TunnelBoardFile, TextsOfOtherLengthsKeepTheirColumnsAndTurn) {
-  const std::string forty(40, 'W');
+  // Forty characters, as many as a message holds, of which the 13 drawn are letters.
+  const std::string forty = std::string(13, 'W') + std::string(27, ' ');
   const LoadedTunnelBoard loaded(boardfile::BoardFile::Parse(
-      Section("\"AB\"", "[\"HI\", \"" + forty + "\", \"  A LONGER MESSAGE THAN BUILT IN  \"]",
+      Section("\"AB\"", "[\"HI\", \"" + forty + "\", \"A LONGER TEXT\"]",
               Quoted(30, '#'), "\"1234567890123456789012345678901\""),
       "f.toml"));
   static TunnelAd ad;

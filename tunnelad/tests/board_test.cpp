@@ -26,6 +26,8 @@ namespace {
 // Cut to any length a case needs.
 const std::string kFiller(5000, 'x');
 Text Filler(int16_t length) { return Text{kFiller.data(), length}; }
+// The longest message that loses no letter: 13 drawn, then blanks and no-break spaces.
+const std::string kForty = std::string(13, 'x') + std::string(13, ' ') + std::string(14, '\xFF');
 
 const Text kThreeMessages[] = {{" AB", 3}, {"CDEFG  ", 7}, {"H", 1}};
 
@@ -50,7 +52,7 @@ TEST(BoardCheckTest, TellsTheFirstTextThatBreaksALimit) {
       {"no title and no number", [](TunnelBoard& b, Text*) { b.title = b.number = Filler(0); }, {}},
       {"99 messages of 40 characters",
        [](TunnelBoard& b, Text* m) {
-         for (int i = 0; i < 99; ++i) m[i] = Filler(40);
+         for (int i = 0; i < 99; ++i) m[i] = Text{kForty.data(), 40};
          b.messageCount = 99;
        },
        {}},
@@ -102,6 +104,14 @@ TEST(BoardCheckTest, TellsTheFirstTextThatBreaksALimit) {
       {"a message wider than the scratch row",
        [](TunnelBoard&, Text* m) { m[2] = Filler(41); },
        {kMessages, kTooLong, 3, 40}},
+      {"a 14th letter, which is never drawn",
+       [](TunnelBoard&, Text* m) { m[1] = Filler(14); },
+       {kMessages, kPastTheLetters, 2, 13}},
+      {"a letter after blanks past the 13th",
+       [](TunnelBoard&, Text* m) {
+         m[2] = {"ABCDEFGHIJKLM  \xFF  N", 19};
+       },
+       {kMessages, kPastTheLetters, 3, 13}},
       {"the list's end mark as a message",
        [](TunnelBoard&, Text* m) {
          m[0] = {"-", 1};
