@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "boardfile/board_shape.h"
+#include "boardfile/unicode_names.h"
 #include "cp437/cp437.h"
 
 namespace boardfile {
@@ -19,6 +20,9 @@ namespace {
 
 constexpr char32_t kFirstPrintable = 0x20;
 constexpr char32_t kDelete = 0x7F;
+// U+0080..U+009F: the second set of control codes, which no font draws.
+constexpr char32_t kFirstC1Control = 0x80;
+constexpr char32_t kLastC1Control = 0x9F;
 
 // Anything outside printable ASCII, from a parser's message or a path, as '?', so that no
 // byte of the file can reach the terminal the message is printed on.
@@ -231,13 +235,12 @@ FileText ToCp437(const BoardFile& file, const toml::node& node, const std::strin
   size_t at = 0;
   for (size_t index = 0; at < utf8.size(); ++index) {
     const char32_t cp = DecodeUtf8(utf8, at);
-    if (cp < kFirstPrintable || cp == kDelete)
+    if (cp < kFirstPrintable || cp == kDelete || (cp >= kFirstC1Control && cp <= kLastC1Control))
       file.Fail(file.PlaceOfCharacter(text.place, index),
                 name + ": control character " + CodePoint(cp) + " (only characters you can see)");
     const auto found = FromUnicode().find(cp);
     if (found == FromUnicode().end())
-      file.Fail(file.PlaceOfCharacter(text.place, index),
-                name + ": " + CodePoint(cp) + " is not a character of code page 437");
+      file.Fail(file.PlaceOfCharacter(text.place, index), name + ": " + NotInCodePage437(cp));
     text.chars += static_cast<char>(found->second);
   }
   return text;

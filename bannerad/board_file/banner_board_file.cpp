@@ -15,12 +15,12 @@ using bannerad::BoardField;
 using bannerad::BoardProblem;
 using bannerad::BoardText;
 using bannerad::CheckBannerBoard;
+using bannerad::kGroupCount;
+using bannerad::kMaxBoardNameLength;
 using bannerad::kMaxDialInDigits;
 using bannerad::kMinDialInDigits;
 using bannerad::kNumberGroupJoin;
 using bannerad::kNumberPlus;
-using bannerad::kGroupCount;
-using bannerad::kMaxBoardNameLength;
 using bannerad::kRuleLineCount;
 using bannerad::kSupportCount;
 namespace content = bannerad::content;
@@ -28,8 +28,8 @@ namespace content = bannerad::content;
 namespace {
 
 constexpr std::array<std::string_view, 12> kKeys = {
-    "name",  "number",   "zeros_as_o", "software",   "speeds",   "files",
-    "support", "groups", "networks",   "rules",      "ans_author", "ans_group"};
+    "name",    "number", "zeros_as_o", "software", "speeds",     "files",
+    "support", "groups", "networks",   "rules",    "ans_author", "ans_group"};
 constexpr std::array<std::string_view, 3> kGroupKeys = {"name", "tag", "role"};
 // Characters a dial-in number may be written with between its digit groups.
 constexpr const char* kNumberJoins = "-. ()/";

@@ -7,8 +7,8 @@
 
 using bannerad::BannerBoard;
 using bannerad::BoardText;
-using bannerad::kNumberGroupJoin;
 using bannerad::kGroupCount;
+using bannerad::kNumberGroupJoin;
 using bannerad::kRuleLineCount;
 using bannerad::kSupportCount;
 namespace content = bannerad::content;

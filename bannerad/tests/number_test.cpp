@@ -57,9 +57,8 @@ TEST(DialInNumber, ShowsTheSysopsGroupsInTheMarqueeAndInWords) {
        "+four.four/o\\two.o/seven.nine.four.six\\o.nine.five.eight/one.one", 4},
   };
   for (const NumberCase& c : cases) {
-    const std::string text =
-        Edited(Edited("313-555-0137", c.written), "zeros_as_o = true",
-               c.zerosAsO ? "zeros_as_o = true" : "zeros_as_o = false");
+    const std::string text = Edited(Edited("313-555-0137", c.written), "zeros_as_o = true",
+                                    c.zerosAsO ? "zeros_as_o = true" : "zeros_as_o = false");
     const LoadedBannerBoard loaded(boardfile::BoardFile::Parse(text, "f.toml"));
     HeadlessHost host;
     static BannerAd ad;
@@ -77,8 +76,8 @@ TEST(DialInNumber, ShowsTheSysopsGroupsInTheMarqueeAndInWords) {
 
     const std::string row17 = std::string(1, kSquare) + " " + c.spelled + " " + kSquare;
     const int last = c.row17First + static_cast<int>(row17.size()) - 1;
-    EXPECT_EQ(RowText(17, 1, 80), std::string(c.row17First - 1, ' ') + row17 +
-                                      std::string(80 - last, ' '))
+    EXPECT_EQ(RowText(17, 1, 80),
+              std::string(c.row17First - 1, ' ') + row17 + std::string(80 - last, ' '))
         << c.written;
     EXPECT_EQ(RowColours(17, 1, last), Row17Colours(c)) << c.written;
 

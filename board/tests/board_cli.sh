@@ -23,13 +23,15 @@ done
 "$board" check "$shipped" || fail "board check of the shipped file"
 
 # --- Bad files. Each case: which ads read it (t, b or tb), a sed script that spoils the
-# shipped file, and the line every program prints (a pattern; F stands for the file's path).
+# shipped file, and the line every program prints (a pattern; a leading F stands for the file's
+# path).
 # A raw control byte is refused by the TOML parser itself; an escaped one by the board reader.
 cases=(
   'tb|9s/"$//|F:9:*'
   't|10d|F:7:1: tunnelad.number is missing'
   't|9s/".*"/"E l m - F o r g e   B B S   B B S X"/|F:9:9: tunnelad.title is 35 characters long; at most 31 fit from column 10'
-  $'t|9s/F o r g e/F o r \xE2\x82\xAC e/|F:9:24: tunnelad.title: U+20AC is not a character of code page 437'
+  $'t|9s/F o r g e/F o r \xE2\x82\xAC e/|F:9:24: tunnelad.title: U+20AC EURO SIGN is not a character of code page 437'
+  $'t|9s/F o r g e/F o r \xE2\x80\x94 e/|F:9:24: tunnelad.title: U+2014 EM DASH is not a character of code page 437; \'-\' looks like it'
   't|9s/F o r g e/F o r \\u0007 e/|F:9:24: tunnelad.title: control character U+0007 (only characters you can see)'
   $'t|9s/F o r g e/F o r \x01 e/|F:9:24: *control characters*'
   't|14s/"  ELM-FoRGE "/"  ELM-FoRGE BBS"/|F:14:17: tunnelad.messages\[1\]: only the first 13 characters are drawn, and character 14 is not a blank'
@@ -38,7 +40,8 @@ cases=(
   'b|53s/313-555-0137/+44 20 7946 0958 433/|F:53:10: bannerad.number spelled out on row 17 is 71 characters long; at most 70 fit between columns 1 and 79'
   'b|53s/313-555-0137/(313) 55+5-0137/|F:53:19: bannerad.number: a + stands only before the first digit'
   'b|56s/true/"no"/|F:56:14: bannerad.zeros_as_o must be true or false, without quotes'
-  $'b|49s/Gloam/\xE2\x80\xAEGloam/|F:49:9: bannerad.name: U+202E is not a character of code page 437'
+  $'b|49s/Gloam/\xE2\x80\xAEGloam/|F:49:9: bannerad.name: U+202E RIGHT-TO-LEFT OVERRIDE is not a character of code page 437'
+  $'b|58s/Wirestem/Wirest\xC4\x99m/|F:58:19: bannerad.software: U+0119 LATIN SMALL LETTER E WITH OGONEK is not a character of code page 437; \'e\' looks like it'
   'b|47,$d|F:1:1: no \[bannerad\] section'
 )
 check_program() {  # NAME EXPECTED-PATTERN COMMAND...
@@ -62,7 +65,7 @@ for entry in "${cases[@]}"; do
   file="$work/bad$n.toml"
   sed -e "$script" "$shipped" >"$file"
   cmp -s "$file" "$shipped" && fail "case $n: the sed script changed nothing"
-  want=${want//F/$file}
+  want=${want/#F/$file}
   if [[ $ads == *t* ]]; then
     check_program "case $n tunnelad-capture" "$want" "$tcap" --board "$file" --png "$work/out/x.png" --gif "$work/out/x.gif"
     check_program "case $n tunnelad" "$want" env -u DISPLAY -u WAYLAND_DISPLAY "$tunnelad" --board "$file"

@@ -53,19 +53,27 @@ TEST(BoardFileCharacters, WhatNoScreenShowsIsRefusedAtTheCharacter) {
     const char* fault;
   } cases[] = {
       {"[t]\nk = \"ab\xE2\x82\xAC\"\n",
-       "f.toml:2:8: t.k: U+20AC is not a character of code page 437"},
+       "f.toml:2:8: t.k: U+20AC EURO SIGN is not a character of code page 437"},
       {"[t]\nk = \"a\\tb\"\n",
        "f.toml:2:7: t.k: control character U+0009 (only characters you can see)"},
       {"[t]\nk = \"\\u00e9\\u0007\"\n",
        "f.toml:2:12: t.k: control character U+0007 (only characters you can see)"},
       {"[t]\nk = 'x\xC3\xA9\xE2\x82\xAC'\n",
-       "f.toml:2:8: t.k: U+20AC is not a character of code page 437"},
+       "f.toml:2:8: t.k: U+20AC EURO SIGN is not a character of code page 437"},
       {"[t]\nk = \"\"\"\nab\\u0001\"\"\"\n",
        "f.toml:3:3: t.k: control character U+0001 (only characters you can see)"},
       {"[t]\nk = \"\"\"ab \\\n   c\xF0\x9F\x98\x80\"\"\"\n",
        "f.toml:3:5: t.k: U+1F600 is not a character of code page 437"},
       {"[t]\nk = \"\\u007f\"\n",
        "f.toml:2:6: t.k: control character U+007F (only characters you can see)"},
+      // A character the names know, with what looks like it; the second set of controls.
+      {"[t]\nk = \"Kettle \xE2\x80\x94 BBS\"\n",
+       "f.toml:2:13: t.k: U+2014 EM DASH is not a character of code page 437; '-' looks like it"},
+      {"[t]\nk = \"\\u00e9\\u201d\"\n",
+       "f.toml:2:12: t.k: U+201D RIGHT DOUBLE QUOTATION MARK is not a character of code page 437; "
+       "'\"' looks like it"},
+      {"[t]\nk = \"a\xC2\x85\"\n",
+       "f.toml:2:7: t.k: control character U+0085 (only characters you can see)"},
   };
   for (const auto& c : cases) EXPECT_EQ(FaultOf(c.text), c.fault) << c.text;
 }

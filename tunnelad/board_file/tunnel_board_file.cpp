@@ -83,7 +83,8 @@ LoadedTunnelBoard::LoadedTunnelBoard(const boardfile::BoardFile& file) {
         const boardfile::FileText& message = messages[static_cast<size_t>(problem.message - 1)];
         const std::string name = "tunnelad.messages[" + std::to_string(problem.message) + "]";
         if (problem.rule == tunnelad::BoardRule::kPastTheLetters) {
-          const size_t cut = message.chars.find_first_not_of(" \xFF", tunnelad::kDrawnMessageLength);
+          const size_t cut =
+              message.chars.find_first_not_of(" \xFF", tunnelad::kDrawnMessageLength);
           file.Fail(file.PlaceOfCharacter(message.place, cut),
                     name + ": only the first " + std::to_string(problem.limit) +
                         " characters are drawn, and character " + std::to_string(cut + 1) +

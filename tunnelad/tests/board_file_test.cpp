@@ -98,8 +98,8 @@ TEST(TunnelBoardFile, TextsOfOtherLengthsKeepTheirColumnsAndTurn) {
   // Forty characters, as many as a message holds, of which the 13 drawn are letters.
   const std::string forty = std::string(13, 'W') + std::string(27, ' ');
   const LoadedTunnelBoard loaded(boardfile::BoardFile::Parse(
-      Section("\"AB\"", "[\"HI\", \"" + forty + "\", \"A LONGER TEXT\"]",
-              Quoted(30, '#'), "\"1234567890123456789012345678901\""),
+      Section("\"AB\"", "[\"HI\", \"" + forty + "\", \"A LONGER TEXT\"]", Quoted(30, '#'),
+              "\"1234567890123456789012345678901\""),
       "f.toml"));
   static TunnelAd ad;
   HeadlessHost host;
