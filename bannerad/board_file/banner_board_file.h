@@ -24,7 +24,7 @@ class LoadedBannerBoard {
   const std::string& AnsGroup() const { return ansGroup_; }
 
  private:
-  // Every text of the board, the number as its ten digits: five texts, three support items,
+  // Every text of the board, the number in its groups: five texts, three support items,
   // three texts a group, two networks and two rule lines.
   static constexpr size_t kTextCount = 33;
   std::string texts_[kTextCount];
