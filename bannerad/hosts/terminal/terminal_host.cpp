@@ -49,11 +49,6 @@ void Catch(int signal, void (*handler)(int)) {
 
 }  // namespace
 
-void SayOnStandardError(const std::string& line) {
-  if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
-  }
-}
-
 StartScreen TerminalHost::OpenScreen() {
   StartScreen screen;
   screen.width = kDefaultWidth;
@@ -62,8 +57,8 @@ StartScreen TerminalHost::OpenScreen() {
   if (plan_.columns > 0 && plan_.rows > 0) {
     screen.width = static_cast<uint8_t>(plan_.columns);
     screen.height = static_cast<uint8_t>(plan_.rows);
-  } else if (SharedTerminal() && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
-             size.ws_col > 0 && size.ws_row > 0) {
+  } else if (SharedTerminal() && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+             size.ws_row > 0) {
     screen.width = static_cast<uint8_t>(size.ws_col > 255 ? 255 : size.ws_col);
     screen.height = static_cast<uint8_t>(size.ws_row > 255 ? 255 : size.ws_row);
   }
@@ -109,16 +104,17 @@ int TerminalHost::EndTimeUp() {
 }
 
 void TerminalHost::NewWriter() {
-  if (plan_.output == LineOutput::kPlain) {
+  if (plan_.output == door::LineOutput::kPlain) {
     writer_ = std::make_unique<PlainWriter>(width_, height_);
   } else {
     writer_ = std::make_unique<AnsiWriter>(
-        width_, height_, plan_.output == LineOutput::kUtf8 ? Charset::kUtf8 : Charset::kCp437);
+        width_, height_,
+        plan_.output == door::LineOutput::kUtf8 ? Charset::kUtf8 : Charset::kCp437);
   }
 }
 
 bool TerminalHost::SharedTerminal() const {
-  return (plan_.kind == LineKind::kTerminal || plan_.kind == LineKind::kStdio) &&
+  return (plan_.kind == door::LineKind::kTerminal || plan_.kind == door::LineKind::kStdio) &&
          isatty(line_.OutputFd());
 }
 
@@ -146,7 +142,7 @@ void TerminalHost::Send(bool finish) {
 // end comes within the next frame, and the spent input is no longer polled.
 void TerminalHost::ReadInput() {
   if (inputEnded_) return;
-  const CallerLine::Input input = line_.ReadInput();
+  const door::CallerLine::Input input = line_.ReadInput();
   if (input.breakByte) breakPending = 1;
   if (!input.gone) return;
   if (breakPending == 0) LineLost();
@@ -177,17 +173,16 @@ TerminalHost::Sending TerminalHost::SendAllowed(int64_t nowUs) {
   const size_t allowed = pacer_.Allowed(nowUs);
   if (allowed == 0) return Sending::kPaced;
   size_t written = 0;
-  const CallerLine::Written result = line_.WriteSome(allowed, written);
-  if (result == CallerLine::Written::kGone) LineLost();
+  const door::CallerLine::Written result = line_.WriteSome(allowed, written);
+  if (result == door::CallerLine::Written::kGone) LineLost();
   if (written > 0) {
     pacer_.Sent(written, nowUs);
     return Sending::kSent;
   }
-  return result == CallerLine::Written::kWouldBlock ? Sending::kBlocked : Sending::kRetry;
+  return result == door::CallerLine::Written::kWouldBlock ? Sending::kBlocked : Sending::kRetry;
 }
 
-int64_t TerminalHost::WaitUs(int64_t nowUs, int64_t deadlineUs, bool blocked,
-                             bool draining) const {
+int64_t TerminalHost::WaitUs(int64_t nowUs, int64_t deadlineUs, bool blocked, bool draining) const {
   int64_t waitUs = kMaxWaitUs;
   if (line_.Pending() == 0) {
     waitUs = std::min(waitUs, deadlineUs - nowUs);
@@ -219,7 +214,7 @@ void TerminalHost::WatchSignals(bool draining) {
 // Nobody is left to show anything to: the modes go back and the program ends.
 void TerminalHost::LineLost() {
   line_.RestoreModes();
-  SayOnStandardError(kLineGoneLine);
+  door::SayOnStandardError(kLineGoneLine);
   std::_Exit(cli::kExitLineGone);
 }
 

@@ -11,16 +11,16 @@
 #include <string>
 
 #include "bannerad/bannerad.h"
+#include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/host.h"
 #include "bannerad/hosts/password_setting.h"
-#include "bannerad/hosts/terminal/caller_line.h"
-#include "bannerad/hosts/terminal/drop_file.h"
-#include "bannerad/hosts/terminal/line_plan.h"
 #include "bannerad/hosts/terminal/terminal_host.h"
 #include "bannerad/infoscreen.h"
-#include "bannerad/board_file/banner_board_file.h"
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
+#include "door/caller_line.h"
+#include "door/drop_file.h"
+#include "door/line_plan.h"
 
 namespace bannerad {
 
@@ -37,8 +37,8 @@ constexpr uint32_t kMaxBps = 100000000;
 const char* PasswordFromEnvironment() {
   const char* value = std::getenv(kPasswordVariable);
   if (value == nullptr || IsShowablePassword(value)) return value;
-  SayOnStandardError(std::string("bannerad: ") + kPasswordVariable + ": " + kPasswordRule +
-                     "; row 15 shows the mask\n");
+  door::SayOnStandardError(std::string("bannerad: ") + kPasswordVariable + ": " + kPasswordRule +
+                           "; row 15 shows the mask\n");
   return nullptr;
 }
 
@@ -106,7 +106,7 @@ int Main(int argc, char** argv) {
   for (const std::string& argument : plain) {
     if (!dropPath.empty()) break;
     const size_t slash = argument.find_last_of("/\\");
-    if (DropFileKindOf(slash == std::string::npos ? argument : argument.substr(slash + 1)))
+    if (door::DropFileKindOf(slash == std::string::npos ? argument : argument.substr(slash + 1)))
       dropPath = argument;
   }
   // Before anything is written: a standard error whose reader is gone must not end the ad.
@@ -114,21 +114,22 @@ int Main(int argc, char** argv) {
   // Before the terminal is taken: a fault is the one line on a screen left as it was.
   const ChosenBannerBoard board = BannerBoardFor(boardPath);
   if (board.board == nullptr) return cli::kExitBadBoard;
-  std::optional<DropFile> drop;
+  std::optional<door::DropFile> drop;
   if (!dropPath.empty()) {
-    drop = ReadDropFile(dropPath, problem);
+    drop = door::ReadDropFile(dropPath, problem);
     if (!drop) return cli::ReportProblem("bannerad", problem, cli::kExitBadDropFile);
   }
-  const CharsetOption charset =
-      utf8 ? CharsetOption::kUtf8 : (cp437 ? CharsetOption::kCp437 : CharsetOption::kAuto);
-  const LinePlan plan =
-      PlanLine(drop, minutesGiven ? std::optional<uint32_t>(minutes) : std::nullopt, charset,
-               isatty(STDIN_FILENO) != 0, LocaleAsksUtf8());
-  static CallerLine line;
+  const door::CharsetOption charset =
+      utf8 ? door::CharsetOption::kUtf8
+           : (cp437 ? door::CharsetOption::kCp437 : door::CharsetOption::kAuto);
+  const door::LinePlan plan =
+      door::PlanLine(drop, minutesGiven ? std::optional<uint32_t>(minutes) : std::nullopt, charset,
+                     isatty(STDIN_FILENO) != 0, door::LocaleAsksUtf8());
+  static door::CallerLine line;
   std::string lineProblem;
   if (!line.Open(plan.kind, plan.fd, lineProblem)) {
     if (line.Gone()) {
-      SayOnStandardError(kLineGoneLine);
+      door::SayOnStandardError(kLineGoneLine);
       return cli::kExitLineGone;
     }
     return cli::ReportProblem("bannerad", {dropPath, "line 2 (comm handle): " + lineProblem},

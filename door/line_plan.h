@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "bannerad/hosts/terminal/caller_line.h"
-#include "bannerad/hosts/terminal/drop_file.h"
+#include "door/caller_line.h"
+#include "door/drop_file.h"
 
-namespace bannerad {
+namespace door {
 
 // What the caller's terminal is sent: the screen with escape sequences in UTF-8 or in code
 // page 437 bytes, or as plain text.
@@ -39,4 +39,4 @@ bool LocaleNameSaysUtf8(const char* name);
 // first that is set and not empty; UTF-8 too when the installed locale's character set is.
 bool LocaleAsksUtf8();
 
-}  // namespace bannerad
+}  // namespace door

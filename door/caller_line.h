@@ -27,7 +27,7 @@
 struct telnet_t;
 union telnet_event_t;
 
-namespace bannerad {
+namespace door {
 
 enum class LineKind : uint8_t { kTerminal, kStdio, kSerial, kTelnet };
 
@@ -101,4 +101,4 @@ class CallerLine {
   size_t sent_ = 0;
 };
 
-}  // namespace bannerad
+}  // namespace door

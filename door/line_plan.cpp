@@ -1,4 +1,4 @@
-#include "bannerad/hosts/terminal/line_plan.h"
+#include "door/line_plan.h"
 
 #include <langinfo.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace bannerad {
+namespace door {
 
 LinePlan PlanLine(const std::optional<DropFile>& drop, std::optional<uint32_t> minutes,
                   CharsetOption charset, bool stdinIsTerminal, bool localeUtf8) {
@@ -80,4 +80,4 @@ bool LocaleAsksUtf8() {
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-}  // namespace bannerad
+}  // namespace door

@@ -19,7 +19,7 @@
 
 #include "cli/arguments.h"
 
-namespace bannerad {
+namespace door {
 
 enum class DropFileKind : uint8_t { kDoor32Sys, kDoorSys, kDorinfoDef, kChainTxt };
 
@@ -56,4 +56,4 @@ std::optional<DropFile> ParseDropFile(DropFileKind kind, std::string_view text,
 // problem naming the file and what is wrong with it, for cli::ReportProblem.
 std::optional<DropFile> ReadDropFile(const std::string& path, cli::ArgumentProblem& problem);
 
-}  // namespace bannerad
+}  // namespace door

@@ -1,4 +1,4 @@
-#include "bannerad/hosts/terminal/caller_line.h"
+#include "door/caller_line.h"
 
 #include <fcntl.h>
 #include <libtelnet.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace bannerad {
+namespace door {
 
 namespace {
 
@@ -265,4 +265,4 @@ CallerLine::Written CallerLine::WriteSome(size_t limit, size_t& written) {
   return Written::kSome;
 }
 
-}  // namespace bannerad
+}  // namespace door
