@@ -343,4 +343,13 @@ std::optional<DropFile> ReadDropFile(const std::string& path, cli::ArgumentProbl
   return ParseDropFile(*kind, text, problem.message);
 }
 
+std::string DropFileAmong(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    const size_t slash = argument.find_last_of("/\\");
+    if (DropFileKindOf(slash == std::string::npos ? argument : argument.substr(slash + 1)))
+      return argument;
+  }
+  return std::string();
+}
+
 }  // namespace door

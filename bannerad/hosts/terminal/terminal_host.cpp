@@ -1,6 +1,5 @@
 #include "bannerad/hosts/terminal/terminal_host.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "bannerad/ansi/ansi_writer.h"
 #include "bannerad/ansi/plain_writer.h"
 #include "cli/exit_status.h"
+#include "door/door_signals.h"
 
 namespace bannerad {
 
@@ -23,29 +23,11 @@ constexpr int64_t kMaxWaitUs = 250 * 1000;
 constexpr int64_t kDrainStallUs = 5 * 1000 * 1000;
 constexpr const char kTimeUpLine[] = "\r\nYour time is up.\r\n";
 
-volatile sig_atomic_t breakPending = 0;
-volatile sig_atomic_t quitSignal = 0;
-volatile sig_atomic_t stopPending = 0;
-volatile sig_atomic_t repaintPending = 0;
-
-void OnInterrupt(int) { breakPending = 1; }
-void OnQuit(int signal) { quitSignal = signal; }
-void OnStop(int) { stopPending = 1; }
-void OnRepaint(int) { repaintPending = 1; }
-
-int64_t NowUs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}
-
-// Without SA_RESTART, so that a signal cuts a wait short and is seen at once.
-void Catch(int signal, void (*handler)(int)) {
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = handler;
-  sigaction(signal, &action, nullptr);
-}
+using door::breakPending;
+using door::NowUs;
+using door::quitSignal;
+using door::repaintPending;
+using door::stopPending;
 
 }  // namespace
 
@@ -69,7 +51,7 @@ StartScreen TerminalHost::OpenScreen() {
   NewWriter();
   if (plan_.secondsLeft) timeUpUs_ = NowUs() + *plan_.secondsLeft * 1000000;
 
-  InstallSignals();
+  door::CatchDoorSignals();
   line_.TakeModes();
   return screen;
 }
@@ -116,17 +98,6 @@ void TerminalHost::NewWriter() {
 bool TerminalHost::SharedTerminal() const {
   return (plan_.kind == door::LineKind::kTerminal || plan_.kind == door::LineKind::kStdio) &&
          isatty(line_.OutputFd());
-}
-
-void TerminalHost::InstallSignals() {
-  Catch(SIGINT, OnInterrupt);
-  Catch(SIGHUP, OnQuit);
-  Catch(SIGTERM, OnQuit);
-  Catch(SIGTSTP, OnStop);
-  Catch(SIGCONT, OnRepaint);
-  Catch(SIGWINCH, OnRepaint);
-  // A dropped line shows as a failed write instead.
-  Catch(SIGPIPE, SIG_IGN);
 }
 
 void TerminalHost::Send(bool finish) {
@@ -194,13 +165,7 @@ int64_t TerminalHost::WaitUs(int64_t nowUs, int64_t deadlineUs, bool blocked, bo
 }
 
 void TerminalHost::WaitForLine(int64_t waitUs, bool blocked) {
-  pollfd fds[2];
-  nfds_t count = 0;
-  const bool reading = line_.InputFd() >= 0 && !inputEnded_;
-  if (reading) fds[count++] = pollfd{line_.InputFd(), POLLIN, 0};
-  if (blocked) fds[count++] = pollfd{line_.OutputFd(), POLLOUT, 0};
-  const int timeoutMs = static_cast<int>(std::max<int64_t>(0, (waitUs + 999) / 1000));
-  if (poll(fds, count, timeoutMs) > 0 && reading && fds[0].revents != 0) ReadInput();
+  if (line_.Wait(waitUs, !inputEnded_, blocked)) ReadInput();
 }
 
 void TerminalHost::WatchSignals(bool draining) {
@@ -246,9 +211,7 @@ void TerminalHost::Suspend() {
   line_.Queue(out_);
   Pump(NowUs(), true);
   line_.RestoreModes();
-  Catch(SIGTSTP, SIG_DFL);
-  std::raise(SIGTSTP);
-  Catch(SIGTSTP, OnStop);
+  door::StopAsSuspended();
   line_.TakeModes();
   repaintPending = 1;
 }
@@ -260,9 +223,7 @@ void TerminalHost::CheckQuit() {
   if (signal == 0) return;
   if (signal == SIGHUP) LineLost();
   line_.RestoreModes();
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-  std::_Exit(128 + signal);
+  door::EndBySignal(signal);
 }
 
 }  // namespace bannerad

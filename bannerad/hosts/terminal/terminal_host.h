@@ -64,7 +64,6 @@ class TerminalHost final : public ConsoleHost {
 
   void NewWriter();
   bool SharedTerminal() const;
-  void InstallSignals();
   // The update of the screen, queued for the line.
   void Send(bool finish);
   void ReadInput();

@@ -26,10 +26,6 @@ namespace bannerad {
 
 namespace {
 
-constexpr uint32_t kMaxMinutes = 24 * 60;
-constexpr uint32_t kMinBps = 10;
-constexpr uint32_t kMaxBps = 100000000;
-
 // The password from the environment, before the screen is taken. A bad value is reported
 // in one line and then treated as unset: the ad still runs, with the mask. In a door,
 // standard error may be the operator's log or even the caller's line; the line is plain
@@ -73,22 +69,14 @@ constexpr const char* kUsage =
 int Main(int argc, char** argv) {
   std::string boardPath;
   std::string dropPath;
-  uint32_t minutes = 0;
+  std::optional<uint32_t> minutes;
   uint32_t bps = 0;
-  bool minutesGiven = false;
   bool utf8 = false;
   bool cp437 = false;
   cli::OptionParser parser;
   parser.AddFileName("--board", boardPath);
   parser.AddFileName("--dropfile", dropPath);
-  parser.Add("--minutes", [&](const std::string& value) {
-    const std::optional<uint32_t> n = cli::ParseWholeNumber(value, 0, kMaxMinutes);
-    if (!n) return cli::NotAWholeNumber(value, 0, kMaxMinutes);
-    minutes = *n;
-    minutesGiven = true;
-    return std::string();
-  });
-  parser.AddWholeNumber("--bps", kMinBps, kMaxBps, bps);
+  door::AddLineOptions(parser, minutes, bps);
   parser.AddFlag("--utf8", utf8);
   parser.AddFlag("--cp437", cp437);
   std::vector<std::string> plain;
@@ -101,14 +89,7 @@ int Main(int argc, char** argv) {
   }
   if (result != cli::OptionParser::Result::kRun)
     return cli::FinishParse(result, "bannerad", std::string(kUsage) + kPasswordHelp, problem);
-  // A board may start a door with the drop file's path alone (DOOR.EXE C:\NODE1\DOOR32.SYS):
-  // the first plain argument that names a drop file is the drop file then.
-  for (const std::string& argument : plain) {
-    if (!dropPath.empty()) break;
-    const size_t slash = argument.find_last_of("/\\");
-    if (door::DropFileKindOf(slash == std::string::npos ? argument : argument.substr(slash + 1)))
-      dropPath = argument;
-  }
+  if (dropPath.empty()) dropPath = door::DropFileAmong(plain);
   // Before anything is written: a standard error whose reader is gone must not end the ad.
   std::signal(SIGPIPE, SIG_IGN);
   // Before the terminal is taken: a fault is the one line on a screen left as it was.
@@ -123,18 +104,10 @@ int Main(int argc, char** argv) {
       utf8 ? door::CharsetOption::kUtf8
            : (cp437 ? door::CharsetOption::kCp437 : door::CharsetOption::kAuto);
   const door::LinePlan plan =
-      door::PlanLine(drop, minutesGiven ? std::optional<uint32_t>(minutes) : std::nullopt, charset,
-                     isatty(STDIN_FILENO) != 0, door::LocaleAsksUtf8());
+      door::PlanLine(drop, minutes, charset, isatty(STDIN_FILENO) != 0, door::LocaleAsksUtf8());
   static door::CallerLine line;
-  std::string lineProblem;
-  if (!line.Open(plan.kind, plan.fd, lineProblem)) {
-    if (line.Gone()) {
-      door::SayOnStandardError(kLineGoneLine);
-      return cli::kExitLineGone;
-    }
-    return cli::ReportProblem("bannerad", {dropPath, "line 2 (comm handle): " + lineProblem},
-                              cli::kExitBadDropFile);
-  }
+  if (const std::optional<int> status = door::OpenPlannedLine(line, plan, "bannerad", dropPath))
+    return *status;
   const char* password = PasswordFromEnvironment();
   static TerminalHost host(plan, line, bps);
   static BannerAd ad;
