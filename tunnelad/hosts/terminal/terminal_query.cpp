@@ -21,7 +21,7 @@ std::vector<int> Numbers(std::string_view text) {
   return numbers;
 }
 
-void TakeCsi(std::string_view parameters, char final, TerminalAnswers& answers) {
+void TakeCsi(std::string_view parameters, char final, TerminalAnswers& answers, int& reports) {
   const bool question = !parameters.empty() && parameters[0] == '?';
   const std::vector<int> n = Numbers(question ? parameters.substr(1) : parameters);
   if (final == 'c' && question) {
@@ -30,9 +30,11 @@ void TakeCsi(std::string_view parameters, char final, TerminalAnswers& answers) 
   } else if (final == 't' && n.size() >= 3 && n[0] == 6) {
     answers.cellHeight = n[1];
     answers.cellWidth = n[2];
-  } else if (final == 't' && n.size() >= 3 && n[0] == 8) {
-    answers.rows = n[1];
-    answers.columns = n[2];
+  } else if (final == 'R' && n.size() == 2 && reports == 0) {
+    // The first report: the cursor sent as far as it goes, to the bottom right corner.
+    answers.rows = n[0];
+    answers.columns = n[1];
+    ++reports;
   } else if (final == 'R' && n.size() == 2) {
     answers.utf8 = n[1] == 2;
   }
@@ -46,7 +48,9 @@ bool Contains(std::string_view text, const char* part) {
 
 std::string_view QueryBytes() {
   static constexpr char kQuery[] =
-      "\x1b[16t\x1b[18t"
+      "\x1b[16t\x1b"
+      "7\x1b[999;999H\x1b[6n\x1b"
+      "8"
       "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"
       "\r\xe2\x94\x80\x1b[6n\r\x1b[K"
       "\x1b[c";
@@ -55,6 +59,7 @@ std::string_view QueryBytes() {
 
 TerminalAnswers ParseAnswers(std::string_view bytes) {
   TerminalAnswers answers;
+  int reports = 0;  // cursor position reports so far
   size_t i = 0;
   while (i + 1 < bytes.size()) {
     if (bytes[i] != kEsc) {
@@ -65,7 +70,7 @@ TerminalAnswers ParseAnswers(std::string_view bytes) {
       size_t end = i + 2;
       while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
       if (end == bytes.size()) break;
-      TakeCsi(bytes.substr(i + 2, end - i - 2), bytes[end], answers);
+      TakeCsi(bytes.substr(i + 2, end - i - 2), bytes[end], answers, reports);
       i = end + 1;
     } else if (bytes[i + 1] == 'P') {
       const size_t end = bytes.find("\x1b\\", i + 2);

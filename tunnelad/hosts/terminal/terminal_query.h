@@ -2,7 +2,8 @@
 // from that, the drop file and the environment.
 //
 // The query asks, in one write: the cell's size in pixels (XTWINOPS 16t), the text area's
-// size (18t), whether an SGR colour of 24 bits is kept (set one, then read it back with
+// size (a cursor position report with the cursor sent to the bottom right corner and back,
+// which BBS terminals answer too), whether an SGR colour of 24 bits is kept (set one, then read it back with
 // DECRQSS), whether a character of three UTF-8 bytes moves the cursor one column (a cursor
 // position report after it, then the line erased), and last the primary device attributes
 // (DA1), whose parameter 4 says sixel. Terminals answer in order, so once DA1's answer is in,

@@ -19,13 +19,16 @@ TEST(TerminalQuery, AnswersAreRead) {
     int utf8;  // -1: no answer
   } cases[] = {
       {"a VT340-like xterm",
-       "\x1b[6;20;10t\x1b[8;50;160t\x1bP1$r0;48:2::1:2:3m\x1b\\\x1b[24;2R\x1b[?63;1;2;4;6;9c", true,
+       "\x1b[6;20;10t\x1b[50;160R\x1bP1$r0;48:2::1:2:3m\x1b\\\x1b[24;2R\x1b[?63;1;2;4;6;9c", true,
        true, true, 10, 20, 160, 50, 1},
       {"a 256-colour terminal without sixel",
-       "\x1b[6;16;8t\x1b[8;25;80t\x1bP1$r0;48;5;16m\x1b\\\x1b[1;2R\x1b[?62;22c", true, false, false,
+       "\x1b[6;16;8t\x1b[25;80R\x1bP1$r0;48;5;16m\x1b\\\x1b[1;2R\x1b[?62;22c", true, false, false,
        8, 16, 80, 25, 1},
-      {"a BBS terminal: code page 437, no DECRQSS, no sizes", "\x1b[1;4R\x1b[?1;0c", true, false,
-       false, 0, 0, 0, 0, 0},
+      {"a BBS terminal: code page 437, no DECRQSS, no cell size",
+       "\x1b[25;80R\x1b[1;4R\x1b[?1;0c", true, false, false, 0, 0, 80, 25, 0},
+      // tmux answers 18t with width and height swapped; the size comes from the report.
+      {"tmux", "\x1b[8;100;30t\x1b[30;100R\x1b[1;2R\x1b[?1;2c", true, false, false, 0, 0, 100,
+       30, 1},
       {"a refused DECRQSS", "\x1bP0$r\x1b\\\x1b[?64;4c", true, true, false, 0, 0, 0, 0, -1},
       {"nothing yet but half an answer", "\x1b[6;20;1", false, false, false, 0, 0, 0, 0, -1},
       {"no answer at all", "", false, false, false, 0, 0, 0, 0, -1},
