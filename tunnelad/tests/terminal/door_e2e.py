@@ -7,6 +7,8 @@ keys  the picture moves, Up, Down, + and - act in the next frame sent, Esc ends 
       the cursor is back
 ends  Ctrl-C ends it with 255, a hang-up within a second with 1, the end of a stdio door's
       time with 0 and "Your time is up."
+terminal  tunnelad --terminal in tmux's own terminal: keys, Esc, the terminal's modes and
+      cursor as they were
 slow  at --bps 9600 a key is applied within 100 ms and shows in the next frame sent, and no
       frame goes before the last one has left the line
 
@@ -268,13 +270,49 @@ def part_slow(tunnelad, work):
         call.close()
 
 
+def part_terminal(tunnelad, work):
+    sock = os.path.join(work, 'tmux')
+    trace = os.path.join(work, 'trace')
+
+    def tmux(*args):
+        return subprocess.run(['tmux', '-S', sock, '-f', '/dev/null'] + list(args),
+                              capture_output=True, text=True).stdout
+
+    script = (f'stty -a > {work}/before; TUNNELAD_DOOR_TRACE={trace} {tunnelad} --terminal; '
+              f'echo $? > {work}/status; stty -a > {work}/after; sleep 60')
+    env = dict(os.environ, LC_ALL='C.UTF-8', TERM='xterm-256color')
+    subprocess.run(['tmux', '-S', sock, '-f', '/dev/null', 'new-session', '-d', '-s', 'local',
+                    '-x', '100', '-y', '30', script], env=env, check=True)
+    try:
+        check(wait_for(lambda: len(frames(read_trace(trace))) >= 10, 10), 'frames are drawn')
+        drawing = [f for t, kind, f in read_trace(trace) if kind == 'drawing']
+        check(bool(drawing) and drawing[0][1] == '100x30',
+              f'the drawing takes the terminal\'s size: {drawing}')
+        speed = frames(read_trace(trace))[-1]['speed']
+        tmux('send-keys', '-t', 'local', '+')
+        check(wait_for(lambda: any(f['speed'] == speed + 1 for f in frames(read_trace(trace))), 3),
+              'a key typed in the terminal acts')
+        tmux('send-keys', '-t', 'local', 'Escape')
+        status = os.path.join(work, 'status')
+        check(wait_for(lambda: os.path.exists(os.path.join(work, 'after')), 3) and
+              open(status).read().strip() == '0', 'Esc ends it with 0')
+        time.sleep(0.2)
+        check(open(os.path.join(work, 'before')).read() == open(os.path.join(work, 'after')).read(),
+              'the terminal\'s modes are as they were')
+        check(tmux('display', '-p', '-t', 'local', '#{cursor_flag}').strip() == '1',
+              'the cursor is shown again')
+    finally:
+        tmux('kill-server')
+
+
 def main():
     part, tunnelad = sys.argv[1], sys.argv[2]
     if not shutil.which('tmux') or not os.path.exists(TELNET):
         print('SKIP: needs tmux and inetutils-telnet (scripts/setup installs them)')
         sys.exit(77)
     with tempfile.TemporaryDirectory() as work:
-        {'keys': part_keys, 'ends': part_ends, 'slow': part_slow}[part](tunnelad, work)
+        {'keys': part_keys, 'ends': part_ends, 'slow': part_slow,
+         'terminal': part_terminal}[part](tunnelad, work)
     if failures:
         print(f'{len(failures)} failure(s)')
         sys.exit(1)
