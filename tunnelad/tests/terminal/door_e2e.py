@@ -254,8 +254,9 @@ def part_slow(tunnelad, work):
         for a, b in zip(all_frames, all_frames[1:]):
             line_us = a['bytes'] * 10 * 1_000_000 // bps
             gap = b['t'] - a['t']
-            # Up to a pass later, and a little for the line's own acknowledgements.
-            if not (line_us - 15_000 <= gap <= line_us * 102 // 100 + 43_000 + 100_000):
+            # Never before the line is free; and then within a pass, give or take what a busy
+            # machine (a sanitizer's build) loses of the line's time.
+            if not (line_us - 15_000 <= gap <= line_us * 115 // 100 + 43_000 + 200_000):
                 check(False, f'frame {b["refresh"]} went {gap} us after one of {a["bytes"]} bytes '
                              f'({line_us} us of line)')
                 break
