@@ -7,6 +7,8 @@ keys  the picture moves, Up, Down, + and - act in the next frame sent, Esc ends 
       the cursor is back
 ends  Ctrl-C ends it with 255, a hang-up within a second with 1, the end of a stdio door's
       time with 0 and "Your time is up."
+backlog  a caller who reads 2,000 bytes a second from the socket, no --bps: a frame goes only
+      once the caller has read the frames before it (the socket's own queue is watched)
 terminal  tunnelad --terminal in tmux's own terminal: keys, Esc, the terminal's modes and
       cursor as they were
 slow  at --bps 9600 a key is applied within 100 ms and shows in the next frame sent, and no
@@ -271,6 +273,52 @@ def part_slow(tunnelad, work):
         call.close()
 
 
+def part_backlog(tunnelad, work):
+    ours, doors = socket.socketpair()
+    node = os.path.join(work, 'node1')
+    os.makedirs(node)
+    with open(os.path.join(node, 'DOOR32.SYS'), 'w') as f:
+        f.write(f'2\r\n{doors.fileno()}\r\n38400\r\nB\r\n1\r\nJo\r\njo\r\n255\r\n10\r\n1\r\n')
+    trace = os.path.join(work, 'trace')
+    door = subprocess.Popen([tunnelad, '--dropfile', node, '--render', 'cp437'],
+                            pass_fds=(doors.fileno(),), stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            env=dict(os.environ, TUNNELAD_DOOR_TRACE=trace))
+    doors.close()
+    received = []  # (microseconds, bytes read so far)
+    total = 0
+    try:
+        end = time.monotonic() + 8
+        while time.monotonic() < end:
+            total += len(ours.recv(200))
+            received.append((time.monotonic_ns() // 1000, total))
+            time.sleep(0.1)
+        ours.sendall(b'\x1b')
+        ours.settimeout(10)
+        while chunk := ours.recv(65536):
+            total += len(chunk)
+            received.append((time.monotonic_ns() // 1000, total))
+        check(door.wait(10) == 0, 'Esc ends it with 0, all sent')
+    finally:
+        if door.poll() is None:
+            door.kill()
+        ours.close()
+    sent = frames(read_trace(trace))
+    before = 0
+    for frame in sent:
+        # What the caller had read by then, give or take one read.
+        read = max([n for t, n in received if t <= frame['t'] + 20_000], default=0)
+        if read + 200 < before:
+            check(False, f'frame {frame["refresh"]} went with {before - read} bytes of the frames '
+                         'before it unread')
+            break
+        before += frame['bytes']
+    else:
+        check(len(sent) >= 3, f'{len(sent)} frames, each once the caller had read the ones before')
+    refreshes = sent[-1]['refresh'] - sent[0]['refresh'] if sent else 0
+    check(len(sent) < refreshes / 3 / 4, f'frames are skipped: {len(sent)} in {refreshes // 3} passes')
+
+
 def part_terminal(tunnelad, work):
     sock = os.path.join(work, 'tmux')
     trace = os.path.join(work, 'trace')
@@ -313,7 +361,7 @@ def main():
         sys.exit(77)
     with tempfile.TemporaryDirectory() as work:
         {'keys': part_keys, 'ends': part_ends, 'slow': part_slow,
-         'terminal': part_terminal}[part](tunnelad, work)
+         'terminal': part_terminal, 'backlog': part_backlog}[part](tunnelad, work)
     if failures:
         print(f'{len(failures)} failure(s)')
         sys.exit(1)
