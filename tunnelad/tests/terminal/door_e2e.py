@@ -5,8 +5,8 @@
 
 keys  the picture moves, Up, Down, + and - act in the next frame sent, Esc ends it with 0 and
       the cursor is back
-ends  Ctrl-C ends it with 255, a hang-up within a second with 1, the end of a stdio door's
-      time with 0 and "Your time is up."
+ends  Ctrl-C ends it with 255, a hang-up within a second with 1, SIGHUP with 1, SIGTERM by the
+      signal, the end of a stdio door's time with 0 and "Your time is up."
 backlog  a caller who reads 2,000 bytes a second from the socket, no --bps: a frame goes only
       once the caller has read the frames before it (the socket's own queue is watched)
 terminal  tunnelad --terminal in tmux's own terminal: keys, Esc, the terminal's modes and
@@ -207,6 +207,21 @@ def part_ends(tunnelad, work):
         check(said == "tunnelad: the caller's line is gone\n", f'and says so once: {said!r}')
     finally:
         call.close()
+
+    # Signals, on a stdio door: SIGHUP is the caller gone, SIGTERM ends it by the signal.
+    for signal, want, what in [(1, 1, 'SIGHUP ends it with 1'),
+                               (15, -15, 'SIGTERM ends it by the signal')]:
+        door = subprocess.Popen([tunnelad, '--terminal'], stdin=subprocess.PIPE,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.8)
+        door.send_signal(signal)
+        try:
+            status = door.wait(3)
+        except subprocess.TimeoutExpired:
+            door.kill()
+            status = door.wait()
+        door.stdin.close()
+        check(status == want, f'{what} ({status})')
 
     # A stdio door with two seconds left (DOOR.SYS line 18).
     node = os.path.join(work, 'stdio')
