@@ -66,6 +66,15 @@ tunnelad|--window=800x16385|2|err|tunnelad: --window: '800x16385' is not WxH wit
 tunnelad|--fullscreen --window 800|2|err|tunnelad: --window: '800' is not WxH with W and H from 64 to 16384
 tunnelad|--fullscreen=yes|2|err|tunnelad: --fullscreen: takes no value
 tunnelad|--fullscreen --fullscreen|2|err|tunnelad: --fullscreen: given twice
+# The terminal and the door: their options hand over from the window, whose own they refuse.
+tunnelad|--terminal --help|0|out|usage: tunnelad
+tunnelad|--render gif|2|err|tunnelad: --render: 'gif' is not sixel, cells, cp437 or auto
+tunnelad|--terminal --bps 9|2|err|tunnelad: --bps: '9' is not a whole number from 10 to 100000000
+tunnelad|--dropfile DOOR.SYS --minutes 1441|2|err|tunnelad: --minutes: '1441' is not a whole number from 0 to 1440
+tunnelad|--terminal --fullscreen|2|err|tunnelad: --fullscreen: unknown option (see --help)
+tunnelad|--terminal --terminal|2|err|tunnelad: --terminal: given twice
+tunnelad|-N1 /nonexistent/node1/door32.sys|2|err|tunnelad: /nonexistent/node1/door32.sys: No such file or directory
+tunnelad|--board door.sys --version|0|out|tunnelad 1.0.0
 bannerad|-h|0|out|usage: bannerad
 bannerad|--help|0|out|usage: bannerad
 bannerad|--version|0|out|bannerad 1.0.0

@@ -124,7 +124,8 @@ def main():
         path = os.path.join(d, name)
         with open(path, 'wb') as f:
             f.write(data)
-        jobs.append(('drop', path, [f'{a.bin_dir}/bannerad', '--dropfile', path]))
+        for door in ('bannerad', 'tunnelad'):
+            jobs.append(('drop', path, [f'{a.bin_dir}/{door}', '--dropfile', path]))
 
     from concurrent.futures import ThreadPoolExecutor
     def one(job):

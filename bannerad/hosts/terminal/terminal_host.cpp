@@ -1,6 +1,5 @@
 #include "bannerad/hosts/terminal/terminal_host.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "bannerad/ansi/ansi_writer.h"
 #include "bannerad/ansi/plain_writer.h"
 #include "cli/exit_status.h"
+#include "door/door_signals.h"
 
 namespace bannerad {
 
@@ -23,36 +23,13 @@ constexpr int64_t kMaxWaitUs = 250 * 1000;
 constexpr int64_t kDrainStallUs = 5 * 1000 * 1000;
 constexpr const char kTimeUpLine[] = "\r\nYour time is up.\r\n";
 
-volatile sig_atomic_t breakPending = 0;
-volatile sig_atomic_t quitSignal = 0;
-volatile sig_atomic_t stopPending = 0;
-volatile sig_atomic_t repaintPending = 0;
-
-void OnInterrupt(int) { breakPending = 1; }
-void OnQuit(int signal) { quitSignal = signal; }
-void OnStop(int) { stopPending = 1; }
-void OnRepaint(int) { repaintPending = 1; }
-
-int64_t NowUs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}
-
-// Without SA_RESTART, so that a signal cuts a wait short and is seen at once.
-void Catch(int signal, void (*handler)(int)) {
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = handler;
-  sigaction(signal, &action, nullptr);
-}
+using door::breakPending;
+using door::NowUs;
+using door::quitSignal;
+using door::repaintPending;
+using door::stopPending;
 
 }  // namespace
-
-void SayOnStandardError(const std::string& line) {
-  if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
-  }
-}
 
 StartScreen TerminalHost::OpenScreen() {
   StartScreen screen;
@@ -62,8 +39,8 @@ StartScreen TerminalHost::OpenScreen() {
   if (plan_.columns > 0 && plan_.rows > 0) {
     screen.width = static_cast<uint8_t>(plan_.columns);
     screen.height = static_cast<uint8_t>(plan_.rows);
-  } else if (SharedTerminal() && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
-             size.ws_col > 0 && size.ws_row > 0) {
+  } else if (SharedTerminal() && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+             size.ws_row > 0) {
     screen.width = static_cast<uint8_t>(size.ws_col > 255 ? 255 : size.ws_col);
     screen.height = static_cast<uint8_t>(size.ws_row > 255 ? 255 : size.ws_row);
   }
@@ -74,7 +51,7 @@ StartScreen TerminalHost::OpenScreen() {
   NewWriter();
   if (plan_.secondsLeft) timeUpUs_ = NowUs() + *plan_.secondsLeft * 1000000;
 
-  InstallSignals();
+  door::CatchDoorSignals();
   line_.TakeModes();
   return screen;
 }
@@ -109,28 +86,18 @@ int TerminalHost::EndTimeUp() {
 }
 
 void TerminalHost::NewWriter() {
-  if (plan_.output == LineOutput::kPlain) {
+  if (plan_.output == door::LineOutput::kPlain) {
     writer_ = std::make_unique<PlainWriter>(width_, height_);
   } else {
     writer_ = std::make_unique<AnsiWriter>(
-        width_, height_, plan_.output == LineOutput::kUtf8 ? Charset::kUtf8 : Charset::kCp437);
+        width_, height_,
+        plan_.output == door::LineOutput::kUtf8 ? Charset::kUtf8 : Charset::kCp437);
   }
 }
 
 bool TerminalHost::SharedTerminal() const {
-  return (plan_.kind == LineKind::kTerminal || plan_.kind == LineKind::kStdio) &&
+  return (plan_.kind == door::LineKind::kTerminal || plan_.kind == door::LineKind::kStdio) &&
          isatty(line_.OutputFd());
-}
-
-void TerminalHost::InstallSignals() {
-  Catch(SIGINT, OnInterrupt);
-  Catch(SIGHUP, OnQuit);
-  Catch(SIGTERM, OnQuit);
-  Catch(SIGTSTP, OnStop);
-  Catch(SIGCONT, OnRepaint);
-  Catch(SIGWINCH, OnRepaint);
-  // A dropped line shows as a failed write instead.
-  Catch(SIGPIPE, SIG_IGN);
 }
 
 void TerminalHost::Send(bool finish) {
@@ -146,7 +113,7 @@ void TerminalHost::Send(bool finish) {
 // end comes within the next frame, and the spent input is no longer polled.
 void TerminalHost::ReadInput() {
   if (inputEnded_) return;
-  const CallerLine::Input input = line_.ReadInput();
+  const door::CallerLine::Input input = line_.ReadInput();
   if (input.breakByte) breakPending = 1;
   if (!input.gone) return;
   if (breakPending == 0) LineLost();
@@ -177,17 +144,16 @@ TerminalHost::Sending TerminalHost::SendAllowed(int64_t nowUs) {
   const size_t allowed = pacer_.Allowed(nowUs);
   if (allowed == 0) return Sending::kPaced;
   size_t written = 0;
-  const CallerLine::Written result = line_.WriteSome(allowed, written);
-  if (result == CallerLine::Written::kGone) LineLost();
+  const door::CallerLine::Written result = line_.WriteSome(allowed, written);
+  if (result == door::CallerLine::Written::kGone) LineLost();
   if (written > 0) {
     pacer_.Sent(written, nowUs);
     return Sending::kSent;
   }
-  return result == CallerLine::Written::kWouldBlock ? Sending::kBlocked : Sending::kRetry;
+  return result == door::CallerLine::Written::kWouldBlock ? Sending::kBlocked : Sending::kRetry;
 }
 
-int64_t TerminalHost::WaitUs(int64_t nowUs, int64_t deadlineUs, bool blocked,
-                             bool draining) const {
+int64_t TerminalHost::WaitUs(int64_t nowUs, int64_t deadlineUs, bool blocked, bool draining) const {
   int64_t waitUs = kMaxWaitUs;
   if (line_.Pending() == 0) {
     waitUs = std::min(waitUs, deadlineUs - nowUs);
@@ -199,13 +165,7 @@ int64_t TerminalHost::WaitUs(int64_t nowUs, int64_t deadlineUs, bool blocked,
 }
 
 void TerminalHost::WaitForLine(int64_t waitUs, bool blocked) {
-  pollfd fds[2];
-  nfds_t count = 0;
-  const bool reading = line_.InputFd() >= 0 && !inputEnded_;
-  if (reading) fds[count++] = pollfd{line_.InputFd(), POLLIN, 0};
-  if (blocked) fds[count++] = pollfd{line_.OutputFd(), POLLOUT, 0};
-  const int timeoutMs = static_cast<int>(std::max<int64_t>(0, (waitUs + 999) / 1000));
-  if (poll(fds, count, timeoutMs) > 0 && reading && fds[0].revents != 0) ReadInput();
+  if (line_.Wait(waitUs, !inputEnded_, blocked)) ReadInput();
 }
 
 void TerminalHost::WatchSignals(bool draining) {
@@ -219,7 +179,7 @@ void TerminalHost::WatchSignals(bool draining) {
 // Nobody is left to show anything to: the modes go back and the program ends.
 void TerminalHost::LineLost() {
   line_.RestoreModes();
-  SayOnStandardError(kLineGoneLine);
+  door::SayOnStandardError(kLineGoneLine);
   std::_Exit(cli::kExitLineGone);
 }
 
@@ -251,9 +211,7 @@ void TerminalHost::Suspend() {
   line_.Queue(out_);
   Pump(NowUs(), true);
   line_.RestoreModes();
-  Catch(SIGTSTP, SIG_DFL);
-  std::raise(SIGTSTP);
-  Catch(SIGTSTP, OnStop);
+  door::StopAsSuspended();
   line_.TakeModes();
   repaintPending = 1;
 }
@@ -265,9 +223,7 @@ void TerminalHost::CheckQuit() {
   if (signal == 0) return;
   if (signal == SIGHUP) LineLost();
   line_.RestoreModes();
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-  std::_Exit(128 + signal);
+  door::EndBySignal(signal);
 }
 
 }  // namespace bannerad

@@ -21,20 +21,19 @@
 
 #include "bannerad/ansi/screen_writer.h"
 #include "bannerad/host.h"
-#include "bannerad/hosts/terminal/caller_line.h"
-#include "bannerad/hosts/terminal/line_pacer.h"
-#include "bannerad/hosts/terminal/line_plan.h"
+#include "door/caller_line.h"
+#include "door/line_pacer.h"
+#include "door/line_plan.h"
+#include "door/standard_error.h"
 
 namespace bannerad {
 
-// One line on standard error, in one write; a standard error that is gone is no reason to stop.
-void SayOnStandardError(const std::string& line);
 // What the door says when the caller has gone, at whatever moment it finds out.
 constexpr const char* kLineGoneLine = "bannerad: the caller's line is gone\n";
 
 class TerminalHost final : public ConsoleHost {
  public:
-  TerminalHost(const LinePlan& plan, CallerLine& line, uint32_t bps)
+  TerminalHost(const door::LinePlan& plan, door::CallerLine& line, uint32_t bps)
       : plan_(plan), line_(line), pacer_(bps) {}
 
   StartScreen OpenScreen() override;
@@ -65,7 +64,6 @@ class TerminalHost final : public ConsoleHost {
 
   void NewWriter();
   bool SharedTerminal() const;
-  void InstallSignals();
   // The update of the screen, queued for the line.
   void Send(bool finish);
   void ReadInput();
@@ -90,9 +88,9 @@ class TerminalHost final : public ConsoleHost {
   void Suspend();
   void CheckQuit();
 
-  const LinePlan plan_;
-  CallerLine& line_;
-  LinePacer pacer_;
+  const door::LinePlan plan_;
+  door::CallerLine& line_;
+  door::LinePacer pacer_;
   std::unique_ptr<ScreenWriter> writer_;
   std::string out_;
   std::optional<int64_t> timeUpUs_;

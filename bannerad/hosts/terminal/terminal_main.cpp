@@ -11,24 +11,20 @@
 #include <string>
 
 #include "bannerad/bannerad.h"
+#include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/host.h"
 #include "bannerad/hosts/password_setting.h"
-#include "bannerad/hosts/terminal/caller_line.h"
-#include "bannerad/hosts/terminal/drop_file.h"
-#include "bannerad/hosts/terminal/line_plan.h"
 #include "bannerad/hosts/terminal/terminal_host.h"
 #include "bannerad/infoscreen.h"
-#include "bannerad/board_file/banner_board_file.h"
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
+#include "door/caller_line.h"
+#include "door/drop_file.h"
+#include "door/line_plan.h"
 
 namespace bannerad {
 
 namespace {
-
-constexpr uint32_t kMaxMinutes = 24 * 60;
-constexpr uint32_t kMinBps = 10;
-constexpr uint32_t kMaxBps = 100000000;
 
 // The password from the environment, before the screen is taken. A bad value is reported
 // in one line and then treated as unset: the ad still runs, with the mask. In a door,
@@ -37,8 +33,8 @@ constexpr uint32_t kMaxBps = 100000000;
 const char* PasswordFromEnvironment() {
   const char* value = std::getenv(kPasswordVariable);
   if (value == nullptr || IsShowablePassword(value)) return value;
-  SayOnStandardError(std::string("bannerad: ") + kPasswordVariable + ": " + kPasswordRule +
-                     "; row 15 shows the mask\n");
+  door::SayOnStandardError(std::string("bannerad: ") + kPasswordVariable + ": " + kPasswordRule +
+                           "; row 15 shows the mask\n");
   return nullptr;
 }
 
@@ -73,22 +69,14 @@ constexpr const char* kUsage =
 int Main(int argc, char** argv) {
   std::string boardPath;
   std::string dropPath;
-  uint32_t minutes = 0;
+  std::optional<uint32_t> minutes;
   uint32_t bps = 0;
-  bool minutesGiven = false;
   bool utf8 = false;
   bool cp437 = false;
   cli::OptionParser parser;
   parser.AddFileName("--board", boardPath);
   parser.AddFileName("--dropfile", dropPath);
-  parser.Add("--minutes", [&](const std::string& value) {
-    const std::optional<uint32_t> n = cli::ParseWholeNumber(value, 0, kMaxMinutes);
-    if (!n) return cli::NotAWholeNumber(value, 0, kMaxMinutes);
-    minutes = *n;
-    minutesGiven = true;
-    return std::string();
-  });
-  parser.AddWholeNumber("--bps", kMinBps, kMaxBps, bps);
+  door::AddLineOptions(parser, minutes, bps);
   parser.AddFlag("--utf8", utf8);
   parser.AddFlag("--cp437", cp437);
   std::vector<std::string> plain;
@@ -101,39 +89,25 @@ int Main(int argc, char** argv) {
   }
   if (result != cli::OptionParser::Result::kRun)
     return cli::FinishParse(result, "bannerad", std::string(kUsage) + kPasswordHelp, problem);
-  // A board may start a door with the drop file's path alone (DOOR.EXE C:\NODE1\DOOR32.SYS):
-  // the first plain argument that names a drop file is the drop file then.
-  for (const std::string& argument : plain) {
-    if (!dropPath.empty()) break;
-    const size_t slash = argument.find_last_of("/\\");
-    if (DropFileKindOf(slash == std::string::npos ? argument : argument.substr(slash + 1)))
-      dropPath = argument;
-  }
+  if (dropPath.empty()) dropPath = door::DropFileAmong(plain);
   // Before anything is written: a standard error whose reader is gone must not end the ad.
   std::signal(SIGPIPE, SIG_IGN);
   // Before the terminal is taken: a fault is the one line on a screen left as it was.
   const ChosenBannerBoard board = BannerBoardFor(boardPath);
   if (board.board == nullptr) return cli::kExitBadBoard;
-  std::optional<DropFile> drop;
+  std::optional<door::DropFile> drop;
   if (!dropPath.empty()) {
-    drop = ReadDropFile(dropPath, problem);
+    drop = door::ReadDropFile(dropPath, problem);
     if (!drop) return cli::ReportProblem("bannerad", problem, cli::kExitBadDropFile);
   }
-  const CharsetOption charset =
-      utf8 ? CharsetOption::kUtf8 : (cp437 ? CharsetOption::kCp437 : CharsetOption::kAuto);
-  const LinePlan plan =
-      PlanLine(drop, minutesGiven ? std::optional<uint32_t>(minutes) : std::nullopt, charset,
-               isatty(STDIN_FILENO) != 0, LocaleAsksUtf8());
-  static CallerLine line;
-  std::string lineProblem;
-  if (!line.Open(plan.kind, plan.fd, lineProblem)) {
-    if (line.Gone()) {
-      SayOnStandardError(kLineGoneLine);
-      return cli::kExitLineGone;
-    }
-    return cli::ReportProblem("bannerad", {dropPath, "line 2 (comm handle): " + lineProblem},
-                              cli::kExitBadDropFile);
-  }
+  const door::CharsetOption charset =
+      utf8 ? door::CharsetOption::kUtf8
+           : (cp437 ? door::CharsetOption::kCp437 : door::CharsetOption::kAuto);
+  const door::LinePlan plan =
+      door::PlanLine(drop, minutes, charset, isatty(STDIN_FILENO) != 0, door::LocaleAsksUtf8());
+  static door::CallerLine line;
+  if (const std::optional<int> status = door::OpenPlannedLine(line, plan, "bannerad", dropPath))
+    return *status;
   const char* password = PasswordFromEnvironment();
   static TerminalHost host(plan, line, bps);
   static BannerAd ad;

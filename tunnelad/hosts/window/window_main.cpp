@@ -22,6 +22,7 @@
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
 #include "tunnelad/hosts/common/blocking_run.h"
+#include "tunnelad/hosts/terminal/terminal_main.h"
 #include "tunnelad/hosts/window/window_host.h"
 #include "tunnelad/hosts/window/window_view.h"
 #include "tunnelad/tunnelad.h"
@@ -44,6 +45,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 constexpr const char* kProgram = "tunnelad";
 constexpr const char* kUsage =
     "usage: tunnelad [--board FILE] [--fullscreen] [--window WxH]\n"
+    "       tunnelad [--board FILE] --terminal|--dropfile PATH [--render KIND] [--minutes N]\n"
+    "                [--bps N]\n"
     "The tunnel ad in a window; Esc ends it. The mouse pointer is hidden over the window\n"
     "and the screen saver held off while it runs.\n"
     "\n"
@@ -56,8 +59,12 @@ constexpr const char* kUsage =
     "  --help, -h     this text\n"
     "  --version      the program's name and version\n";
 
+// The window's options and the terminal's.
+std::string Usage() { return std::string(kUsage) + tunnelad::kTerminalUsage; }
+
 int main(int argc, char** argv) {
   using namespace tunnelad;
+  if (WantsTerminal(argc, argv)) return TerminalMain(argc, argv, Usage().c_str());
   std::string boardPath;
   cli::OptionParser parser;
   parser.AddFileName("--board", boardPath);
@@ -71,7 +78,7 @@ int main(int argc, char** argv) {
   });
   cli::ArgumentProblem problem;
   const cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
-  if (result != cli::OptionParser::Result::kRun) return cli::FinishParse(result, kProgram, kUsage, problem);
+  if (result != cli::OptionParser::Result::kRun) return cli::FinishParse(result, kProgram, Usage(), problem);
   const TunnelBoard* board = TunnelBoardFor(boardPath);
   if (board == nullptr) return cli::kExitBadBoard;
   int status = RunBlocking(ad, host, *board, [] { host.PresentAtRetrace(); });

@@ -16,10 +16,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/arguments.h"
 
-namespace bannerad {
+namespace door {
 
 enum class DropFileKind : uint8_t { kDoor32Sys, kDoorSys, kDorinfoDef, kChainTxt };
 
@@ -46,6 +47,10 @@ struct DropFile {
 // The kind of drop file a file name (without its folder) is, whatever its letter case.
 std::optional<DropFileKind> DropFileKindOf(std::string_view fileName);
 
+// A board may start a door with the drop file's path alone (DOOR.EXE C:\NODE1\DOOR32.SYS): the
+// first of the plain arguments whose file name names a drop file, or an empty string.
+std::string DropFileAmong(const std::vector<std::string>& arguments);
+
 // The drop file of that kind held in text. On a fault: nullopt, with problem set to what is
 // wrong, starting with the line ("line 9 (minutes left): 'abc' is not a number").
 std::optional<DropFile> ParseDropFile(DropFileKind kind, std::string_view text,
@@ -56,4 +61,4 @@ std::optional<DropFile> ParseDropFile(DropFileKind kind, std::string_view text,
 // problem naming the file and what is wrong with it, for cli::ReportProblem.
 std::optional<DropFile> ReadDropFile(const std::string& path, cli::ArgumentProblem& problem);
 
-}  // namespace bannerad
+}  // namespace door

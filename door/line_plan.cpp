@@ -1,4 +1,4 @@
-#include "bannerad/hosts/terminal/line_plan.h"
+#include "door/line_plan.h"
 
 #include <langinfo.h>
 
@@ -7,7 +7,11 @@
 #include <cstring>
 #include <string>
 
-namespace bannerad {
+#include "cli/arguments.h"
+#include "cli/exit_status.h"
+#include "door/standard_error.h"
+
+namespace door {
 
 LinePlan PlanLine(const std::optional<DropFile>& drop, std::optional<uint32_t> minutes,
                   CharsetOption charset, bool stdinIsTerminal, bool localeUtf8) {
@@ -52,6 +56,31 @@ LinePlan PlanLine(const std::optional<DropFile>& drop, std::optional<uint32_t> m
   return plan;
 }
 
+void AddLineOptions(cli::OptionParser& parser, std::optional<uint32_t>& minutes, uint32_t& bps) {
+  constexpr uint32_t kMaxMinutes = 24 * 60;
+  constexpr uint32_t kMinBps = 10;
+  constexpr uint32_t kMaxBps = 100000000;
+  parser.Add("--minutes", [&minutes](const std::string& value) {
+    const std::optional<uint32_t> n = cli::ParseWholeNumber(value, 0, kMaxMinutes);
+    if (!n) return cli::NotAWholeNumber(value, 0, kMaxMinutes);
+    minutes = *n;
+    return std::string();
+  });
+  parser.AddWholeNumber("--bps", kMinBps, kMaxBps, bps);
+}
+
+std::optional<int> OpenPlannedLine(CallerLine& line, const LinePlan& plan, const char* program,
+                                   const std::string& dropPath) {
+  std::string problem;
+  if (line.Open(plan.kind, plan.fd, problem)) return std::nullopt;
+  if (line.Gone()) {
+    SayOnStandardError(LineGoneLine(program));
+    return cli::kExitLineGone;
+  }
+  return cli::ReportProblem(program, {dropPath, "line 2 (comm handle): " + problem},
+                            cli::kExitBadDropFile);
+}
+
 bool LocaleNameSaysUtf8(const char* name) {
   if (name == nullptr) return false;
   std::string lower(name);
@@ -80,4 +109,4 @@ bool LocaleAsksUtf8() {
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-}  // namespace bannerad
+}  // namespace door

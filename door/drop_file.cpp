@@ -1,4 +1,4 @@
-#include "bannerad/hosts/terminal/drop_file.h"
+#include "door/drop_file.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <iterator>
 #include <vector>
 
-namespace bannerad {
+namespace door {
 
 namespace {
 
@@ -343,4 +343,13 @@ std::optional<DropFile> ReadDropFile(const std::string& path, cli::ArgumentProbl
   return ParseDropFile(*kind, text, problem.message);
 }
 
-}  // namespace bannerad
+std::string DropFileAmong(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    const size_t slash = argument.find_last_of("/\\");
+    if (DropFileKindOf(slash == std::string::npos ? argument : argument.substr(slash + 1)))
+      return argument;
+  }
+  return std::string();
+}
+
+}  // namespace door

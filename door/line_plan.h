@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
-#include "bannerad/hosts/terminal/caller_line.h"
-#include "bannerad/hosts/terminal/drop_file.h"
+#include "cli/arguments.h"
+#include "door/caller_line.h"
+#include "door/drop_file.h"
 
-namespace bannerad {
+namespace door {
 
 // What the caller's terminal is sent: the screen with escape sequences in UTF-8 or in code
 // page 437 bytes, or as plain text.
@@ -33,10 +35,20 @@ struct LinePlan {
 LinePlan PlanLine(const std::optional<DropFile>& drop, std::optional<uint32_t> minutes,
                   CharsetOption charset, bool stdinIsTerminal, bool localeUtf8);
 
+// The options of a door's line: --minutes N (0 to 1440, the caller's time left) and --bps N
+// (10 to 100,000,000 bits a second).
+void AddLineOptions(cli::OptionParser& parser, std::optional<uint32_t>& minutes, uint32_t& bps);
+
+// Opens line as the plan says. nullopt once it is open; else the program's status, after one
+// line on standard error: the caller already gone (cli::kExitLineGone), or the drop file's
+// handle unusable (cli::kExitBadDropFile, the line naming dropPath).
+std::optional<int> OpenPlannedLine(CallerLine& line, const LinePlan& plan, const char* program,
+                                   const std::string& dropPath);
+
 // Whether a locale's name names UTF-8 ("en_US.UTF-8", "C.utf8"), installed or not.
 bool LocaleNameSaysUtf8(const char* name);
 // The locale that decides the characters, by its name: LC_ALL, else LC_CTYPE, else LANG, the
 // first that is set and not empty; UTF-8 too when the installed locale's character set is.
 bool LocaleAsksUtf8();
 
-}  // namespace bannerad
+}  // namespace door

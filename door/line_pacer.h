@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace bannerad {
+namespace door {
 
 class LinePacer {
  public:
@@ -53,4 +53,4 @@ class LinePacer {
   int64_t carryBitUs_ = 0;
 };
 
-}  // namespace bannerad
+}  // namespace door

@@ -3,8 +3,9 @@
 // InputFd and OutputFd and calls ReadInput and WriteSome when they are ready, so that a break,
 // a hang-up or a signal is never stuck behind a write.
 //
-//   kTerminal  the terminal the ad was started in: output on standard output; keys are not
-//              read (Ctrl-C arrives as SIGINT); echo and line editing are off while it runs.
+//   kTerminal  the terminal the ad was started in: output on standard output; keys are read
+//              from standard input only when the host keeps them (KeepInput); Ctrl-C arrives
+//              as SIGINT; echo and line editing are off while it runs.
 //   kStdio     a door on standard input and output: bytes as they are; 03h is the break.
 //   kSerial    an inherited descriptor of a serial line: the same, both ways on one descriptor,
 //              in raw modes while the ad runs when it is a terminal device.
@@ -27,7 +28,7 @@
 struct telnet_t;
 union telnet_event_t;
 
-namespace bannerad {
+namespace door {
 
 enum class LineKind : uint8_t { kTerminal, kStdio, kSerial, kTelnet };
 
@@ -53,6 +54,10 @@ class CallerLine {
   CallerLine& operator=(const CallerLine&) = delete;
   ~CallerLine();
 
+  // The caller's data bytes (telnet commands taken out, 03h included) are appended to keys as
+  // ReadInput reads them, for a host that takes keys; on kTerminal, from standard input.
+  void KeepInput(std::string& keys);
+
   // Sets the line up on descriptor fd (kSerial, kTelnet) or the standard ones. False, with
   // problem set, when fd cannot be that line ("descriptor 7 is not a connected socket").
   bool Open(LineKind kind, int fd, std::string& problem);
@@ -73,6 +78,10 @@ class CallerLine {
     bool breakByte = false;  // a 03h data byte came
     bool gone = false;       // the end of input, or the line failed
   };
+  // Waits at most waitUs (rounded up to whole milliseconds) for the caller's input, when
+  // reading, and for room to write, when blocked; a signal cuts it short. True when input is
+  // ready to read.
+  bool Wait(int64_t waitUs, bool reading, bool blocked) const;
   // Reads whatever has arrived, without waiting.
   Input ReadInput();
   // Drops whatever the caller typed and the ad has not read.
@@ -81,6 +90,9 @@ class CallerLine {
   // Queues screen bytes for the line (telnet-escaped on a socket).
   void Queue(std::string_view bytes);
   size_t Pending() const { return pending_.size() - sent_; }
+  // The bytes written but still waiting in the line's descriptor: a socket's unsent ones, a
+  // terminal's output queue, a pipe's unread ones; 0 where the system does not tell.
+  size_t Queued() const;
   enum class Written : uint8_t { kSome, kWouldBlock, kGone };
   // One write of at most limit queued bytes, without waiting; written tells how many went.
   Written WriteSome(size_t limit, size_t& written);
@@ -97,8 +109,9 @@ class CallerLine {
   bool gone_ = false;      // Open found the caller already gone
   SubnegotiationWatch subnegotiations_;
   bool breakByte_ = false;
+  std::string* keys_ = nullptr;
   std::string pending_;
   size_t sent_ = 0;
 };
 
-}  // namespace bannerad
+}  // namespace door

@@ -1,6 +1,6 @@
 // The drop-file reader over files as boards write them, with their deviations, and over
 // files it cannot use, each refused with the line and what is wrong there.
-#include "bannerad/hosts/terminal/drop_file.h"
+#include "door/drop_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-using namespace bannerad;
+using namespace door;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // How the command line, the drop file and the way the ad was started choose its line, its
 // characters and its time; the locale's name; and the pace of a modem line.
-#include "bannerad/hosts/terminal/line_plan.h"
+#include "door/line_plan.h"
 
 #include <gtest/gtest.h>
 
-#include "bannerad/hosts/terminal/line_pacer.h"
+#include "door/line_pacer.h"
 
-using namespace bannerad;
+using namespace door;
 
 namespace {
 

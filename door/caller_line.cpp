@@ -1,17 +1,19 @@
-#include "bannerad/hosts/terminal/caller_line.h"
+#include "door/caller_line.h"
 
 #include <fcntl.h>
 #include <libtelnet.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-namespace bannerad {
+namespace door {
 
 namespace {
 
@@ -116,6 +118,11 @@ bool CallerLine::Open(LineKind kind, int fd, std::string& problem) {
   return true;
 }
 
+void CallerLine::KeepInput(std::string& keys) {
+  keys_ = &keys;
+  if (kind_ == LineKind::kTerminal && isatty(STDIN_FILENO)) inputFd_ = STDIN_FILENO;
+}
+
 void CallerLine::TakeModes() {
   modes_.Take(kind_ == LineKind::kSerial ? SerialModes : TerminalModes);
 }
@@ -149,8 +156,9 @@ CallerLine::Input CallerLine::ReadInput() {
         break;
       }
       telnet_recv(telnet_, bytes, static_cast<size_t>(n));
-    } else if (std::memchr(bytes, kCtrlC, static_cast<size_t>(n)) != nullptr) {
-      breakByte_ = true;
+    } else {
+      if (std::memchr(bytes, kCtrlC, static_cast<size_t>(n)) != nullptr) breakByte_ = true;
+      if (keys_ != nullptr) keys_->append(bytes, static_cast<size_t>(n));
     }
   }
   input.breakByte = breakByte_;
@@ -203,8 +211,28 @@ bool SubnegotiationWatch::Take(const char* bytes, size_t count) {
   return true;
 }
 
+bool CallerLine::Wait(int64_t waitUs, bool reading, bool blocked) const {
+  pollfd fds[2];
+  nfds_t count = 0;
+  reading = reading && inputFd_ >= 0;
+  if (reading) fds[count++] = pollfd{inputFd_, POLLIN, 0};
+  if (blocked) fds[count++] = pollfd{outputFd_, POLLOUT, 0};
+  const int timeoutMs = static_cast<int>(std::max<int64_t>(0, (waitUs + 999) / 1000));
+  return poll(fds, count, timeoutMs) > 0 && reading && fds[0].revents != 0;
+}
+
+size_t CallerLine::Queued() const {
+  int count = 0;
+  struct stat info {};
+  if (fstat(outputFd_, &info) != 0) return 0;
+  // A pipe tells how much its reader has not read; a socket and a terminal their output queue.
+  const unsigned long request = S_ISFIFO(info.st_mode) ? FIONREAD : TIOCOUTQ;
+  if (ioctl(outputFd_, request, &count) != 0 || count < 0) return 0;
+  return static_cast<size_t>(count);
+}
+
 void CallerLine::DropInput() {
-  if (kind_ == LineKind::kTerminal) {
+  if (kind_ == LineKind::kTerminal && inputFd_ < 0) {
     if (modes_.Fd() >= 0) tcflush(modes_.Fd(), TCIFLUSH);
     return;
   }
@@ -218,6 +246,7 @@ void CallerLine::OnTelnet(telnet_t*, telnet_event_t* event, void* self) {
     case TELNET_EV_DATA:
       if (std::memchr(event->data.buffer, kCtrlC, event->data.size) != nullptr)
         line.breakByte_ = true;
+      if (line.keys_ != nullptr) line.keys_->append(event->data.buffer, event->data.size);
       break;
 
     case TELNET_EV_SEND:
@@ -265,4 +294,4 @@ CallerLine::Written CallerLine::WriteSome(size_t limit, size_t& written) {
   return Written::kSome;
 }
 
-}  // namespace bannerad
+}  // namespace door

@@ -1,0 +1,28 @@
+// The signals of a door host and the flags their handlers set, which the host's loop takes:
+// SIGINT is the break (Ctrl-C), SIGHUP and SIGTERM end the program (SIGHUP as the caller
+// gone), SIGTSTP asks for a suspend, SIGCONT and SIGWINCH for a repaint; SIGPIPE is ignored,
+// so that a dropped line shows as a failed write. None restarts a system call: a signal cuts
+// the host's poll() short and is seen at once.
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+
+namespace door {
+
+extern volatile sig_atomic_t breakPending;
+extern volatile sig_atomic_t quitSignal;  // the signal number, 0 for none
+extern volatile sig_atomic_t stopPending;
+extern volatile sig_atomic_t repaintPending;
+
+void CatchSignal(int signal, void (*handler)(int));
+void CatchDoorSignals();
+// Stops the process as SIGTSTP would have; returns once it is continued, SIGTSTP caught again.
+void StopAsSuspended();
+// Ends the process by the signal's usual course (status 128 + signal should it return).
+[[noreturn]] void EndBySignal(int signal);
+
+// Microseconds of the monotonic clock.
+int64_t NowUs();
+
+}  // namespace door

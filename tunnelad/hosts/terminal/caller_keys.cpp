@@ -1,0 +1,82 @@
+#include "tunnelad/hosts/terminal/caller_keys.h"
+
+#include <climits>
+
+namespace tunnelad {
+
+namespace {
+
+constexpr uint8_t kEsc = 0x1B, kBel = 0x07;
+
+void Final(uint8_t byte, KeyBuffer& keys) {
+  if (byte == 'A') keys.Push(ScanKey(kScanUp));
+  if (byte == 'B') keys.Push(ScanKey(kScanDown));
+}
+
+}  // namespace
+
+void CallerKeys::Take(std::string_view bytes, int64_t nowUs, KeyBuffer& keys) {
+  Settle(nowUs, keys);
+  for (const char c : bytes) {
+    if (state_ == State::kGround) startUs_ = nowUs;
+    Byte(static_cast<uint8_t>(c), keys);
+  }
+}
+
+void CallerKeys::Byte(uint8_t byte, KeyBuffer& keys) {
+  switch (state_) {
+    case State::kGround:
+      if (byte == kEsc) {
+        state_ = State::kEsc;
+      } else if (byte == '+' || byte == '=' || byte == '-') {
+        keys.Push(CharKey(byte));
+      }
+      return;
+    case State::kEsc:
+      length_ = 0;
+      if (byte == '[') {
+        state_ = State::kCsi;
+      } else if (byte == 'O') {
+        state_ = State::kSs3;
+      } else if (byte == 'P' || byte == ']' || byte == '_' || byte == '^' || byte == 'X') {
+        state_ = State::kString;
+      } else {
+        // Esc and then another key (Alt and a key, or Esc typed twice): the Esc counts.
+        keys.Push(CharKey(kKeyEsc));
+        state_ = State::kGround;
+        Byte(byte, keys);
+      }
+      return;
+    case State::kCsi:
+      if (byte >= 0x40 && byte <= 0x7E) {
+        Final(byte, keys);
+        state_ = State::kGround;
+      } else if (byte < 0x20 || ++length_ > kMaxSequence) {
+        state_ = State::kGround;  // no sequence: dropped with it
+      }
+      return;
+    case State::kSs3:
+      Final(byte, keys);
+      state_ = State::kGround;
+      return;
+    case State::kString:
+      if (byte == kBel) state_ = State::kGround;
+      if (byte == kEsc) state_ = State::kStringEsc;
+      return;
+    case State::kStringEsc:
+      state_ = byte == '\\' ? State::kGround : State::kString;
+      return;
+  }
+}
+
+void CallerKeys::Settle(int64_t nowUs, KeyBuffer& keys) {
+  if (state_ == State::kGround || nowUs < SettleAtUs()) return;
+  if (state_ == State::kEsc) keys.Push(CharKey(kKeyEsc));
+  state_ = State::kGround;
+}
+
+int64_t CallerKeys::SettleAtUs() const {
+  return state_ == State::kGround ? INT64_MAX : startUs_ + kLoneEscUs;
+}
+
+}  // namespace tunnelad
