@@ -167,9 +167,12 @@ bool WindowHost::WaitForRetrace(int64_t deadlineNs) {
     return true;
   }
   // The wait is the display's poll: one wake-up at the retrace when it sends nothing.
-  const int64_t leftNs = deadlineNs - MonotonicNs();
-  if (leftNs <= 0 || !DisplaySent(leftNs)) return false;
-  // Events (or a signal): they are taken at the retrace, as the ad would see them then.
+  for (;;) {
+    const int64_t leftNs = deadlineNs - MonotonicNs();
+    if (leftNs <= 0) return false;
+    if (DisplaySent(leftNs)) break;
+  }
+  // Events: they are taken at the retrace, as the ad would see them then.
   SleepUntilNs(deadlineNs);
   return true;
 }
@@ -178,8 +181,10 @@ bool WindowHost::DisplaySent(int64_t waitNs) {
   if (!x11_.IsOpen()) return true;
   const timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000),
                          static_cast<long>(waitNs % 1'000'000'000)};
-  pollfd display{x11_.Descriptor(), POLLIN, 0};
-  return ppoll(&display, 1, &timeout, nullptr) != 0;
+  pollfd sent[2] = {{x11_.DisplayDescriptor(), POLLIN, 0}, {x11_.Descriptor(), POLLIN, 0}};
+  if (ppoll(sent, sent[1].fd < 0 ? 1 : 2, &timeout, nullptr) <= 0) return false;
+  if (sent[1].revents != 0 && x11_.TakeErrors()) windowGone_ = true;
+  return sent[0].revents != 0;
 }
 
 bool WindowHost::EventsWaiting() {
@@ -188,7 +193,7 @@ bool WindowHost::EventsWaiting() {
 
 KeyString WindowHost::TakeKey() {
   // Another client destroyed the window: the run ends as a closed window's does.
-  if (X11WindowGone() && !windowGoneSaid_) {
+  if ((X11WindowGone() || windowGone_) && !windowGoneSaid_) {
     windowGoneSaid_ = true;
     std::fputs("tunnelad: the window was destroyed by another program; the ad ends\n", stderr);
     keys_.RequestEnd();

@@ -70,6 +70,7 @@ class WindowHost final : public DisplayHost {
   // Whether the last key press was a held key's repeat: its text input, which follows the
   // press, is a repeat too.
   bool pressRepeated_ = false;
+  bool windowGone_ = false;  // as the presenting connection's errors tell
   bool windowGoneSaid_ = false;
 
   int64_t startNs_ = 0;

@@ -1,13 +1,14 @@
 // The window's pixels on X11 without SDL's window surface: SDL's waits for the X server to
-// finish every update (a round trip at each present) and sends a bounding rectangle. Here the
-// picture lives in the program's own memory, each changed rectangle goes to the server as
-// its own image request, and the requests are only flushed: the server copies them in order,
-// and the memory is never shared with it, so nothing has to be waited for.
+// finish every update (a round trip at each present) and sends one bounding rectangle. Here
+// the picture lives in the program's own memory and goes to the server on a connection of its
+// own, each changed rectangle as its own image request, all of a present in one write. Xlib
+// and XCB would look for input and poll before every write; on this connection nothing is
+// asked, so nothing comes back but the errors of a window gone, read when it is readable.
 #pragma once
 
 #include <SDL_rect.h>
 #include <SDL_video.h>
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <cstdint>
 #include <vector>
@@ -23,16 +24,20 @@ class X11Presenter {
   X11Presenter& operator=(const X11Presenter&) = delete;
   ~X11Presenter() { Close(); }
 
-  // Takes over presenting to window; false when it is no X11 window, or one of a visual
-  // other than true colour at 32 bits a pixel, which SDL's surface then serves.
+  // Takes over presenting to window; false when it is no X11 window, or its pixels are other
+  // than 8 bits a channel in 32 bits, which SDL's surface then serves.
   bool Open(SDL_Window* window);
   void Close();
-  bool IsOpen() const { return display_ != nullptr; }
+  bool IsOpen() const { return connection_ != nullptr; }
 
-  // The display connection's descriptor, to wait on for its events.
-  int Descriptor() const { return ConnectionNumber(display_); }
-  // Whether Xlib has read events that nobody has taken yet.
-  bool EventsQueued() const { return XEventsQueued(display_, QueuedAlready) > 0; }
+  // The descriptors to wait on: SDL's display connection, for its events, and this one's,
+  // -1 once it has ended.
+  int DisplayDescriptor() const { return displayFd_; }
+  int Descriptor() const { return fd_; }
+  // Whether Xlib has read events of SDL's connection that nobody has taken yet.
+  bool EventsQueued() const;
+  // Reads what the server has sent on this connection: true when it says the window is gone.
+  bool TakeErrors();
 
   // Sizes the picture's memory to the window's width x height; true when the size is new
   // and the memory black.
@@ -45,14 +50,23 @@ class X11Presenter {
   void Send(const SDL_Rect* rects, int count);
 
  private:
-  ::Display* display_ = nullptr;
-  ::Window window_ = 0;
-  GC gc_ = nullptr;
-  XImage* image_ = nullptr;
-  Visual* visual_ = nullptr;
-  int depth_ = 0;
+  void Append(const SDL_Rect& rect);
+  void Write();
+
+  void* display_ = nullptr;  // SDL's Xlib connection
+  int displayFd_ = -1;
+  xcb_connection_t* connection_ = nullptr;
+  int fd_ = -1;
+  uint32_t window_ = 0;
+  uint32_t gc_ = 0;
+  uint8_t depth_ = 0;
+  bool swap_ = false;  // the server takes pixels in the other byte order
+  size_t maxRequest_ = 0;
   int shift_[3] = {};  // of red, green and blue in a pixel value
+  int width_ = 0;
+  int height_ = 0;
   std::vector<uint32_t> memory_;
+  std::vector<uint8_t> requests_;
 };
 
 }  // namespace tunnelad
