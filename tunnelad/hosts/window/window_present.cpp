@@ -1,6 +1,7 @@
 #include "tunnelad/hosts/window/window_present.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "tunnelad/hosts/window/window_view.h"
@@ -10,12 +11,20 @@ namespace tunnelad {
 
 namespace {
 
-// Whether eight pixels are unchanged, in one comparison: a changed row holds only a few dots.
-bool SameEight(const uint8_t* a, const uint8_t* b) {
+// Which of eight pixels differ, bit i for pixel i.
+unsigned ChangedOfEight(const uint8_t* a, const uint8_t* b) {
   uint64_t x, y;
   std::memcpy(&x, a, 8);
   std::memcpy(&y, b, 8);
-  return x == y;
+  uint64_t differ = x ^ y;
+  if (differ == 0) return 0;
+  // Each byte's bits gathered into its top bit, then the eight top bits into one byte.
+  differ |= differ >> 4;
+  differ |= differ >> 2;
+  differ |= differ >> 1;
+  differ &= 0x0101010101010101ull;
+  if constexpr (std::endian::native == std::endian::big) differ = __builtin_bswap64(differ);
+  return static_cast<unsigned>((differ * 0x0102040810204080ull) >> 56);
 }
 
 // Paints the window pixels left up to right, top up to bottom, in one colour.
@@ -84,22 +93,23 @@ int WindowPicture::Paint(const uint8_t* pixels, const uint8_t* palette, const Ca
     // Near the end of the room for rectangles, each row goes as one run.
     const int join = spans_ + kScreenWidth + kScreenHeight > kMaxSpans ? kScreenWidth : kJoinGap;
     int runStart = -1, runEnd = -1;
-    for (int x = 0; x < kScreenWidth; ++x) {
-      if (!whole && x % 8 == 0 && SameEight(row + x, shownRow + x)) {
-        x += 7;
-        continue;
-      }
-      if (!whole && row[x] == shownRow[x]) continue;
-      shownRow[x] = row[x];
-      FillBlock(canvas, fit.x + columnStart_[x], fit.x + columnStart_[x + 1], top, bottom,
-                colours_[row[x]]);
-      if (runStart >= 0 && x - runEnd < join) {
+    for (int group = 0; group < kScreenWidth; group += 8) {
+      // The pixels of eight that changed, one bit each, found in one comparison: a changed
+      // row holds only a few dots.
+      unsigned changed = whole ? 0xFFu : ChangedOfEight(row + group, shownRow + group);
+      for (; changed != 0; changed &= changed - 1) {
+        const int x = group + std::countr_zero(changed);
+        shownRow[x] = row[x];
+        FillBlock(canvas, fit.x + columnStart_[x], fit.x + columnStart_[x + 1], top, bottom,
+                  colours_[row[x]]);
+        if (runStart >= 0 && x - runEnd < join) {
+          runEnd = x + 1;
+          continue;
+        }
+        if (runStart >= 0) AddRun(fit.x, runStart, runEnd, top, bottom);
+        runStart = x;
         runEnd = x + 1;
-        continue;
       }
-      if (runStart >= 0) AddRun(fit.x, runStart, runEnd, top, bottom);
-      runStart = x;
-      runEnd = x + 1;
     }
     if (runStart >= 0) AddRun(fit.x, runStart, runEnd, top, bottom);
     if (top == bottom) continue;  // a row the picture leaves out, at heights under 200
