@@ -45,17 +45,32 @@
     });
   }
 
-  // Loads an ad's module; gives it a canvas of its screen's size and a presenter that copies
-  // width x height RGBA pixels from the module's memory into it.
+  // Loads an ad's module; gives it a canvas of its screen's size and a presenter that puts
+  // width x height RGBA pixels of the module's memory on it: all of them, or the bands of rows
+  // a list in the module's memory names (its count, then each band's top and end row). The
+  // canvas reads the module's memory where it is, without a copy.
   async function openAd(script, factory, width, height) {
     await load(script);
     const module = await window[factory]();
     canvas.width = width;
     canvas.height = height;
-    const image = context.createImageData(width, height);
-    const present = (address) => {
-      image.data.set(module.HEAPU8.subarray(address, address + image.data.length));
-      context.putImageData(image, 0, 0);
+    let image = null;
+    const present = (address, bands = 0) => {
+      // A view of the module's memory; made again should the memory have grown.
+      if (image === null || image.data.buffer !== module.HEAPU8.buffer ||
+          image.data.byteOffset !== address) {
+        image = new ImageData(
+            new Uint8ClampedArray(module.HEAPU8.buffer, address, width * height * 4), width, height);
+      }
+      if (bands === 0) {
+        context.putImageData(image, 0, 0);
+      } else {
+        const count = new Uint32Array(module.HEAPU8.buffer, bands, 1)[0];
+        const list = new Uint32Array(module.HEAPU8.buffer, bands, 1 + 2 * count);
+        for (let i = 1; i < list.length; i += 2) {
+          context.putImageData(image, 0, 0, 0, list[i], width, list[i + 1] - list[i]);
+        }
+      }
       // Milliseconds from navigation to the first frame shown, for the page's figures.
       window.firstFrameMs ??= performance.now();
     };
@@ -171,7 +186,8 @@
           ended(state, 'The ad has ended (Esc).');
           return;
         }
-        present(m._tunnelad_present());
+        // Only a frame whose retraces changed pixels puts them on the canvas.
+        present(m._tunnelad_present(), m._tunnelad_present_bands());
       }
       requestAnimationFrame(frame);
     };

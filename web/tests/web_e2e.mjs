@@ -215,6 +215,24 @@ async function liveTunnel(browser, origin) {
   await page.goto(`${origin}index.html`);
   check(await waitFor(page, () => window.tunnelad && window.tunnelad.passes >= 10),
         'live tunnelad runs passes');
+  // Between the browser's frames the canvas shows the screen as it stands: a present that
+  // left out a changed row would leave stale pixels behind.
+  const stale = await page.evaluate(async () => {
+    const widen = (v) => (v << 2) | (v >> 4);
+    const c = document.getElementById('screen');
+    let worst = 0;
+    for (let n = 0; n < 10; n++) {
+      await new Promise((resolve) => setTimeout(resolve, 150));
+      const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const pixels = window.tunnelad.pixels(), palette = window.tunnelad.palette();
+      let wrong = 0;
+      for (let p = 0; p < pixels.length; p++)
+        for (let k = 0; k < 3; k++) wrong += shown[4 * p + k] !== widen(palette[3 * pixels[p] + k]);
+      worst = Math.max(worst, wrong);
+    }
+    return worst;
+  });
+  check(stale === 0, `live tunnelad: the canvas shows the screen as it stands (${stale} bytes off)`);
   const control = () => page.evaluate(() => window.tunnelad.control());
   const start = await control();
   check(start.direction === 'towards',

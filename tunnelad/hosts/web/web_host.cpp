@@ -11,6 +11,7 @@
 //   capture tool writes.
 #include <emscripten/emscripten.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,16 @@ uint32_t gPasses = 0;
 std::string gProblem;
 uint8_t gRgba[kScreenPixels * 4];
 
+// What the canvas shows, so that a present converts and names only the rows that changed.
+bool gShown = false;
+uint8_t gShownPixels[kScreenPixels];
+uint8_t gShownPalette[kPaletteEntries * 3];
+// Rows with fewer unchanged rows than this between them go to the canvas as one band: each
+// band is a call of its own into the canvas.
+constexpr int kJoinRows = 8;
+// The bands of the last present: their count, then the top and the end row of each.
+uint32_t gBands[1 + kScreenHeight];
+
 }  // namespace
 }  // namespace tunnelad
 
@@ -65,6 +76,7 @@ extern "C" {
 // Starts the live ad with the time of day in hundredths since midnight.
 EMSCRIPTEN_KEEPALIVE bool tunnelad_start_live(uint32_t hundredths) {
   gLiveHost.SetClock(hundredths);
+  gShown = false;
   return StartTunnelAd(gAd, gLiveHost, CompiledBoard());
 }
 
@@ -111,6 +123,7 @@ EMSCRIPTEN_KEEPALIVE bool tunnelad_run_fixed(const char* passText, const char* c
     return false;
   }
   gFixedHost = HeadlessHost(start);
+  gShown = false;
   if (!StartTunnelAd(gAd, gFixedHost, CompiledBoard())) return false;
   const ScriptedEnd end = gFixedHost.RunScripted(gAd, passes, keys, [](uint32_t) {
     ++gPasses;
@@ -134,18 +147,44 @@ EMSCRIPTEN_KEEPALIVE uint32_t tunnelad_control() {
 EMSCRIPTEN_KEEPALIVE const uint8_t* tunnelad_pixels() { return ScreenPixels(); }
 EMSCRIPTEN_KEEPALIVE const uint8_t* tunnelad_palette() { return ScreenPalette(); }
 
-// The screen through its palette as 320 x 200 RGBA pixels, the canvas's ImageData layout.
+// The screen through its palette as 320 x 200 RGBA pixels, the canvas's ImageData layout:
+// only the pixels that changed since the last present are converted, and
+// tunnelad_present_bands names the rows that hold them.
 EMSCRIPTEN_KEEPALIVE const uint8_t* tunnelad_present() {
   const uint8_t* pixels = ScreenPixels();
   const uint8_t* palette = ScreenPalette();
+  const bool whole = !gShown || std::memcmp(palette, gShownPalette, sizeof gShownPalette) != 0;
   uint8_t colours[kPaletteEntries][4];
   for (int i = 0; i < kPaletteEntries; ++i) {
     for (int c = 0; c < 3; ++c) colours[i][c] = vga::Dac6To8(palette[i * 3 + c]);
     colours[i][3] = 0xFF;
   }
-  for (int32_t p = 0; p < kScreenPixels; ++p)
-    for (int c = 0; c < 4; ++c) gRgba[p * 4 + c] = colours[pixels[p]][c];
+  uint32_t bands = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const int row = y * kScreenWidth;
+    if (!whole && std::memcmp(pixels + row, gShownPixels + row, kScreenWidth) == 0) continue;
+    for (int p = row; p < row + kScreenWidth; ++p) {
+      if (!whole && pixels[p] == gShownPixels[p]) continue;
+      std::memcpy(&gRgba[p * 4], colours[pixels[p]], 4);
+    }
+    uint32_t* last = bands > 0 ? &gBands[2 * bands] : nullptr;
+    if (last && static_cast<int>(*last) + kJoinRows > y) {
+      *last = static_cast<uint32_t>(y + 1);
+    } else {
+      ++bands;
+      gBands[2 * bands - 1] = static_cast<uint32_t>(y);
+      gBands[2 * bands] = static_cast<uint32_t>(y + 1);
+    }
+  }
+  gBands[0] = bands;
+  std::memcpy(gShownPixels, pixels, sizeof gShownPixels);
+  std::memcpy(gShownPalette, palette, sizeof gShownPalette);
+  gShown = true;
   return gRgba;
 }
+
+// The rows the last tunnelad_present changed: their number of bands, then each band's top row
+// and the row after it; no bands when nothing changed.
+EMSCRIPTEN_KEEPALIVE const uint32_t* tunnelad_present_bands() { return gBands; }
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 #include "tunnelad/hosts/window/window_host.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,6 +25,9 @@ namespace {
 constexpr char kWindowTitle[] = "tunnelad";
 // The pause before the keys typed so far are discarded and the one key is waited for.
 constexpr int kReportPauseMs = 500;
+// SDL's events are taken when the display has sent something, and besides at least this
+// often, for what SDL does on its own clock (it nudges the screen saver every 30 s).
+constexpr uint64_t kRetracesBetweenLooks = 70;
 
 int64_t MonotonicNs() {
   timespec now;
@@ -119,7 +123,8 @@ bool WindowHost::OpenScreen() {
     if (start_.fullscreen) SetFullscreen(true);
     SDL_ShowWindow(window_);
   }
-  if (!window_ || !SDL_GetWindowSurface(window_)) {
+  if (window_ && !x11_.Open(window_)) SDL_GetWindowSurface(window_);
+  if (!window_ || (!x11_.IsOpen() && !SDL_GetWindowSurface(window_))) {
     std::fprintf(stderr, "tunnelad: no window: %s\n", SDL_GetError());
     CloseWindow();
     SDL_Quit();
@@ -143,20 +148,52 @@ void WindowHost::ReportFailure(const char* report) {
 
 void WindowHost::PresentAtRetrace() {
   RetraceStep step = NextRetrace(refresh_, MonotonicNs() - startNs_);
+  bool sent = false;
   if (step.sleep) {
-    SleepUntilNs(startNs_ + step.wakeNs);
+    sent = WaitForRetrace(startNs_ + step.wakeNs);
   } else {
     ++lateWaits_;
+    sent = DisplaySent(0);
   }
   refresh_ = step.refresh;
   ++waits_;
-  HandleEvents();
+  if (sent || waits_ % kRetracesBetweenLooks == 0 || EventsWaiting()) HandleEvents();
   Present();
+}
+
+bool WindowHost::WaitForRetrace(int64_t deadlineNs) {
+  if (!x11_.IsOpen()) {
+    SleepUntilNs(deadlineNs);
+    return true;
+  }
+  // The wait is the display's poll: one wake-up at the retrace when it sends nothing.
+  for (;;) {
+    const int64_t leftNs = deadlineNs - MonotonicNs();
+    if (leftNs <= 0) return false;
+    if (DisplaySent(leftNs)) break;
+  }
+  // Events: they are taken at the retrace, as the ad would see them then.
+  SleepUntilNs(deadlineNs);
+  return true;
+}
+
+bool WindowHost::DisplaySent(int64_t waitNs) {
+  if (!x11_.IsOpen()) return true;
+  const timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000),
+                         static_cast<long>(waitNs % 1'000'000'000)};
+  pollfd sent[2] = {{x11_.DisplayDescriptor(), POLLIN, 0}, {x11_.Descriptor(), POLLIN, 0}};
+  if (ppoll(sent, sent[1].fd < 0 ? 1 : 2, &timeout, nullptr) <= 0) return false;
+  if (sent[1].revents != 0 && x11_.TakeErrors()) windowGone_ = true;
+  return sent[0].revents != 0;
+}
+
+bool WindowHost::EventsWaiting() {
+  return !x11_.IsOpen() || x11_.EventsQueued() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 KeyString WindowHost::TakeKey() {
   // Another client destroyed the window: the run ends as a closed window's does.
-  if (X11WindowGone() && !windowGoneSaid_) {
+  if ((X11WindowGone() || windowGone_) && !windowGoneSaid_) {
     windowGoneSaid_ = true;
     std::fputs("tunnelad: the window was destroyed by another program; the ad ends\n", stderr);
     keys_.RequestEnd();
@@ -270,6 +307,21 @@ void WindowHost::Present() {
     picture_.Forget();
     return;
   }
+  if (x11_.IsOpen()) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (x11_.Resize(width, height)) picture_.Forget();
+    const bool fresh = !picture_.Shown();
+    const int spans = picture_.Paint(ScreenPixels(), ScreenPalette(), x11_.Memory(fresh),
+                                     [this](uint8_t red, uint8_t green, uint8_t blue) {
+                                       return x11_.Map(red, green, blue);
+                                     });
+    if (fresh || spans > 0) {
+      x11_.Send(picture_.Changed(), fresh ? -1 : spans);
+      ++presents_;
+    }
+    return;
+  }
   // After a resize the old surface is gone; asking again gives the new one.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
@@ -293,6 +345,7 @@ void WindowHost::Present() {
 }
 
 void WindowHost::CloseWindow() {
+  x11_.Close();
   if (window_) DestroyWindow(window_);
   window_ = nullptr;
 }

@@ -14,6 +14,7 @@
 #include "tunnelad/hosts/window/window_keys.h"
 #include "tunnelad/hosts/window/window_present.h"
 #include "tunnelad/hosts/window/window_view.h"
+#include "tunnelad/hosts/window/window_x11_present.h"
 
 namespace tunnelad {
 
@@ -42,6 +43,13 @@ class WindowHost final : public DisplayHost {
   void PrintStats() const;
 
  private:
+  // Sleeps to deadlineNs on the monotonic clock; true when the display has sent something
+  // meanwhile.
+  bool WaitForRetrace(int64_t deadlineNs);
+  // Whether the display sends something within waitNs (on X11; elsewhere always true).
+  bool DisplaySent(int64_t waitNs);
+  // Whether events wait in Xlib's or SDL's queue (elsewhere than on X11, always true).
+  bool EventsWaiting();
   void HandleEvents();
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void TypeKey(KeyString key, bool repeat);
@@ -62,6 +70,7 @@ class WindowHost final : public DisplayHost {
   // Whether the last key press was a held key's repeat: its text input, which follows the
   // press, is a repeat too.
   bool pressRepeated_ = false;
+  bool windowGone_ = false;  // as the presenting connection's errors tell
   bool windowGoneSaid_ = false;
 
   int64_t startNs_ = 0;
@@ -74,6 +83,8 @@ class WindowHost final : public DisplayHost {
 
   // What the window shows now, so that an unchanged screen is not sent again.
   WindowPicture picture_;
+  // On X11, the picture's own memory and the requests that send it; elsewhere SDL's surface.
+  X11Presenter x11_;
 };
 
 }  // namespace tunnelad

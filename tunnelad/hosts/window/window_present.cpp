@@ -1,6 +1,7 @@
 #include "tunnelad/hosts/window/window_present.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "tunnelad/hosts/window/window_view.h"
@@ -10,12 +11,20 @@ namespace tunnelad {
 
 namespace {
 
-// Whether eight pixels are unchanged, in one comparison: a changed row holds only a few dots.
-bool SameEight(const uint8_t* a, const uint8_t* b) {
+// Which of eight pixels differ, bit i for pixel i.
+unsigned ChangedOfEight(const uint8_t* a, const uint8_t* b) {
   uint64_t x, y;
   std::memcpy(&x, a, 8);
   std::memcpy(&y, b, 8);
-  return x == y;
+  uint64_t differ = x ^ y;
+  if (differ == 0) return 0;
+  // Each byte's bits gathered into its top bit, then the eight top bits into one byte.
+  differ |= differ >> 4;
+  differ |= differ >> 2;
+  differ |= differ >> 1;
+  differ &= 0x0101010101010101ull;
+  if constexpr (std::endian::native == std::endian::big) differ = __builtin_bswap64(differ);
+  return static_cast<unsigned>((differ * 0x0102040810204080ull) >> 56);
 }
 
 // Paints the window pixels left up to right, top up to bottom, in one colour.
@@ -36,6 +45,24 @@ void FillBlock(const Canvas& canvas, int left, int right, int top, int bottom, u
 
 }  // namespace
 
+void WindowPicture::AddRun(int left, int first, int end, int top, int bottom) {
+  if (top == bottom) return;
+  const SDL_Rect run{left + columnStart_[first], top, columnStart_[end] - columnStart_[first],
+                     bottom - top};
+  // A run directly below one of the same columns lengthens it: a band goes as one rectangle.
+  while (aboveScan_ < aboveCount_ && changed_[above_[aboveScan_]].x < run.x) ++aboveScan_;
+  if (aboveScan_ < aboveCount_) {
+    SDL_Rect& up = changed_[above_[aboveScan_]];
+    if (up.x == run.x && up.w == run.w && up.y + up.h == top) {
+      up.h += run.h;
+      row_[rowCount_++] = above_[aboveScan_++];
+      return;
+    }
+  }
+  changed_[spans_] = run;
+  row_[rowCount_++] = spans_++;
+}
+
 int WindowPicture::Paint(const uint8_t* pixels, const uint8_t* palette, const Canvas& canvas,
                          const MapColour& map) {
   const bool whole = !shown_ || std::memcmp(palette, shownPalette_, kPaletteBytes) != 0;
@@ -50,44 +77,50 @@ int WindowPicture::Paint(const uint8_t* pixels, const uint8_t* palette, const Ca
                         vga::Dac6To8(palette[3 * i + 2]));
   }
 
-  // Only the pixels that changed are drawn, and only the rows that hold them are sent: a
-  // pass's three waits each follow one Part's drawing, a few hundred dots or a band.
-  int spans = 0;
+  // Only the pixels that changed are drawn, and only the runs of a row that hold them are
+  // sent: a pass's three waits each follow one Part's drawing, a few hundred dots or a band.
+  spans_ = 0;
+  aboveCount_ = rowCount_ = aboveScan_ = 0;
   for (int y = 0; y < kScreenHeight; ++y) {
     const uint8_t* row = pixels + y * kScreenWidth;
     uint8_t* shownRow = shownPixels_ + y * kScreenWidth;
-    if (!whole && std::memcmp(row, shownRow, kScreenWidth) == 0) continue;
     const int top = fit.y + ScaledStart(y, fit.height, kScreenHeight);
     const int bottom = fit.y + ScaledStart(y + 1, fit.height, kScreenHeight);
-    int first = kScreenWidth, last = -1;
-    for (int x = 0; x < kScreenWidth; ++x) {
-      if (!whole && x % 8 == 0 && SameEight(row + x, shownRow + x)) {
-        x += 7;
-        continue;
+    if (!whole && std::memcmp(row, shownRow, kScreenWidth) == 0) {
+      if (top < bottom) aboveCount_ = 0;
+      continue;
+    }
+    // Near the end of the room for rectangles, each row goes as one run.
+    const int join = spans_ + kScreenWidth + kScreenHeight > kMaxSpans ? kScreenWidth : kJoinGap;
+    int runStart = -1, runEnd = -1;
+    for (int group = 0; group < kScreenWidth; group += 8) {
+      // The pixels of eight that changed, one bit each, found in one comparison: a changed
+      // row holds only a few dots.
+      unsigned changed = whole ? 0xFFu : ChangedOfEight(row + group, shownRow + group);
+      for (; changed != 0; changed &= changed - 1) {
+        const int x = group + std::countr_zero(changed);
+        shownRow[x] = row[x];
+        FillBlock(canvas, fit.x + columnStart_[x], fit.x + columnStart_[x + 1], top, bottom,
+                  colours_[row[x]]);
+        if (runStart >= 0 && x - runEnd < join) {
+          runEnd = x + 1;
+          continue;
+        }
+        if (runStart >= 0) AddRun(fit.x, runStart, runEnd, top, bottom);
+        runStart = x;
+        runEnd = x + 1;
       }
-      if (!whole && row[x] == shownRow[x]) continue;
-      shownRow[x] = row[x];
-      if (first > x) first = x;
-      last = x;
-      FillBlock(canvas, fit.x + columnStart_[x], fit.x + columnStart_[x + 1], top, bottom,
-                colours_[row[x]]);
     }
-    if (top == bottom) continue;
-    const SDL_Rect span{fit.x + columnStart_[first], top,
-                        columnStart_[last + 1] - columnStart_[first], bottom - top};
-    SDL_Rect* previous = spans > 0 ? &changed_[spans - 1] : nullptr;
-    if (previous && previous->y + previous->h == top) {
-      // Neighbouring rows go as one rectangle: fewer, larger requests to the display.
-      const int left = std::min(previous->x, span.x);
-      const int right = std::max(previous->x + previous->w, span.x + span.w);
-      *previous = SDL_Rect{left, previous->y, right - left, previous->h + span.h};
-    } else {
-      changed_[spans++] = span;
-    }
+    if (runStart >= 0) AddRun(fit.x, runStart, runEnd, top, bottom);
+    if (top == bottom) continue;  // a row the picture leaves out, at heights under 200
+    std::memcpy(above_, row_, sizeof(int) * rowCount_);
+    aboveCount_ = rowCount_;
+    rowCount_ = 0;
+    aboveScan_ = 0;
   }
   std::memcpy(shownPalette_, palette, kPaletteBytes);
   shown_ = true;
-  return spans;
+  return spans_;
 }
 
 }  // namespace tunnelad

@@ -37,21 +37,40 @@ class WindowPicture {
 
   // Draws the screen's pixels (kScreenPixels indices) through palette (6-bit entries) into
   // canvas: everything when nothing is shown or the palette changed, else the pixels that
-  // changed. Returns the number of rectangles in Changed() that hold them, neighbouring rows
-  // joined into one; when the picture was not shown before, the caller updates the whole
-  // window instead.
+  // changed. Returns the number of rectangles in Changed() that hold them: the runs of
+  // changed pixels in each row (two runs with fewer than kJoinGap unchanged pixels between
+  // them go as one), a run lengthened down while the rows below change in the same columns;
+  // when the picture was not shown before, the caller updates the whole window instead.
   int Paint(const uint8_t* pixels, const uint8_t* palette, const Canvas& canvas,
             const MapColour& map);
   const SDL_Rect* Changed() const { return changed_; }
 
  private:
+  // Unchanged pixels cheaper to send again than to start another rectangle for: one screen
+  // pixel is 9 to 36 bytes at the window's usual sizes, a rectangle's request 24 and the
+  // display's work to start it.
+  static constexpr int kJoinGap = 3;
+
   static constexpr int kPaletteBytes = kPaletteEntries * 3;
+  // Room for the rectangles of one paint; close to full, each row goes as one.
+  static constexpr int kMaxSpans = 2048;
+
+  // Adds screen columns first up to end of the window rows top up to bottom to Changed().
+  void AddRun(int left, int first, int end, int top, int bottom);
 
   bool shown_ = false;
   uint8_t shownPixels_[kScreenPixels] = {};
   uint8_t shownPalette_[kPaletteBytes] = {};
   uint32_t colours_[kPaletteEntries] = {};  // the palette in the window's pixel format
-  SDL_Rect changed_[kScreenHeight] = {};    // window rows drawn at this paint
+  SDL_Rect changed_[kMaxSpans] = {};        // window rectangles drawn at this paint
+  int spans_ = 0;
+  // The rectangles that end at the bottom of the last row, left to right, and those of the
+  // row being drawn, as indices into changed_.
+  int above_[kScreenWidth] = {};
+  int row_[kScreenWidth] = {};
+  int aboveCount_ = 0;
+  int rowCount_ = 0;
+  int aboveScan_ = 0;
   int columnStart_[kScreenWidth + 1] = {};  // ScaledStart of each column in the picture now
 };
 

@@ -1,8 +1,11 @@
 #include "tunnelad/hosts/window/window_present.h"
 
+#include "tunnelad/hosts/window/window_view.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace tunnelad {
@@ -87,26 +90,94 @@ TEST(WindowPicture, FirstPaintDrawsTheWholePictureWithSharpPixelsBetweenTheBars)
   EXPECT_EQ(window.Touched(), 640 * 480) << "the bars and the rows' padding stay as they were";
 }
 
-TEST(WindowPicture, LaterPaintsDrawOnlyChangedPixelsAndSendTheirRows) {
-  Window window(700, 480);
-  Screen screen;
-  WindowPicture picture;
-  screen.Paint(picture, window);
-  window.Fill();
-  EXPECT_EQ(screen.Paint(picture, window), 0) << "nothing changed";
-  EXPECT_EQ(window.Touched(), 0);
+// Window pixels drawn at the last paint that none of its rectangles sends: each would stay
+// stale on the display.
+int Unsent(const Window& window, const WindowPicture& picture, int count) {
+  int unsent = 0;
+  for (int y = 0; y < window.canvas.height; ++y)
+    for (int x = 0; x < window.canvas.width; ++x) {
+      if (window.At(x, y) == kUntouched) continue;
+      bool sent = false;
+      for (int i = 0; i < count && !sent; ++i) {
+        const SDL_Rect& r = picture.Changed()[i];
+        sent = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+      }
+      unsent += !sent;
+    }
+  return unsent;
+}
 
-  // Two pixels of row 5 and one of row 6: one rectangle; one far below: another.
-  for (int i : {5 * 320 + 10, 5 * 320 + 11, 6 * 320 + 12, 150 * 320 + 100})
-    screen.pixels[i] = uint8_t((screen.pixels[i] + 1) % 3);
-  ASSERT_EQ(screen.Paint(picture, window), 2);
-  EXPECT_TRUE(SameRect(picture.Changed()[0], {50, 12, 6, 5}));
-  EXPECT_TRUE(SameRect(picture.Changed()[1], {230, 360, 2, 3}));
-  // Row 5 covers window rows 12-14, row 6 rows 15-16, row 150 rows 360-362: 2 x 3 x 2,
-  // 1 x 2 x 2 and 1 x 3 x 2 window pixels.
-  EXPECT_EQ(window.Touched(), 12 + 4 + 6);
-  EXPECT_EQ(window.At(50, 12), kColours[screen.pixels[5 * 320 + 10]]);
-  EXPECT_EQ(window.At(55, 16), kColours[screen.pixels[6 * 320 + 12]]);
+// In the 700 x 480 window a screen column is 2 window columns from x = 30; screen row 5 is
+// window rows 12-14, row 6 rows 15-16, row 7 rows 17-19, row 150 rows 360-362.
+TEST(WindowPicture, LaterPaintsSendTheRunsOfChangedPixelsNotTheirBoundingBox) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> changed;  // screen (column, row)
+    std::vector<SDL_Rect> sent;
+  };
+  const Case cases[] = {
+      {"nothing", {}, {}},
+      {"two neighbours", {{10, 5}, {11, 5}}, {{50, 12, 4, 3}}},
+      {"two unchanged between: joined", {{10, 5}, {13, 5}}, {{50, 12, 8, 3}}},
+      {"three unchanged between: apart", {{10, 5}, {14, 5}}, {{50, 12, 2, 3}, {58, 12, 2, 3}}},
+      {"both ends of a row", {{0, 5}, {319, 5}}, {{30, 12, 2, 3}, {668, 12, 2, 3}}},
+      {"a column in two rows: one rectangle",
+       {{10, 5}, {11, 5}, {10, 6}, {11, 6}},
+       {{50, 12, 4, 5}}},
+      {"rows apart in the columns", {{10, 5}, {10, 7}}, {{50, 12, 2, 3}, {50, 17, 2, 3}}},
+      {"a row below, wider", {{10, 5}, {10, 6}, {11, 6}}, {{50, 12, 2, 3}, {50, 15, 4, 2}}},
+      {"a dot per row, diagonally", {{10, 5}, {11, 6}}, {{50, 12, 2, 3}, {52, 15, 2, 2}}},
+      {"far apart", {{10, 5}, {100, 150}}, {{50, 12, 2, 3}, {230, 360, 2, 3}}},
+  };
+  for (const Case& c : cases) {
+    Window window(700, 480);
+    Screen screen;
+    WindowPicture picture;
+    screen.Paint(picture, window);
+    window.Fill();
+    for (auto [x, y] : c.changed) {
+      uint8_t& pixel = screen.pixels[y * kScreenWidth + x];
+      pixel = uint8_t((pixel + 1) % 3);
+    }
+    const int count = screen.Paint(picture, window);
+    ASSERT_EQ(count, static_cast<int>(c.sent.size())) << c.what;
+    for (int i = 0; i < count; ++i)
+      EXPECT_TRUE(SameRect(picture.Changed()[i], c.sent[i])) << c.what << " #" << i;
+    int area = 0;
+    for (auto [x, y] : c.changed) {
+      const int rows = ScaledStart(y + 1, 480, kScreenHeight) - ScaledStart(y, 480, kScreenHeight);
+      area += 2 * rows;
+      EXPECT_EQ(window.At(30 + 2 * x, ScaledStart(y, 480, kScreenHeight)),
+                kColours[screen.pixels[y * kScreenWidth + x]])
+          << c.what;
+    }
+    EXPECT_EQ(window.Touched(), area) << c.what << ": only the changed pixels are drawn";
+  }
+}
+
+// Changes in every row, too many runs to send each: no drawn pixel is left unsent, and the
+// rectangles stay within the picture.
+TEST(WindowPicture, ARowOfManyRunsIsStillSentWhole) {
+  for (int step : {4, 5, 17}) {
+    Window window(700, 480);
+    Screen screen;
+    WindowPicture picture;
+    screen.Paint(picture, window);
+    window.Fill();
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = y % step; x < kScreenWidth; x += step) {
+        uint8_t& pixel = screen.pixels[y * kScreenWidth + x];
+        pixel = uint8_t((pixel + 1) % 3);
+      }
+    const int count = screen.Paint(picture, window);
+    EXPECT_EQ(Unsent(window, picture, count), 0) << step;
+    for (int i = 0; i < count; ++i) {
+      const SDL_Rect& r = picture.Changed()[i];
+      EXPECT_TRUE(r.x >= 30 && r.x + r.w <= 670 && r.y >= 0 && r.y + r.h <= 480 && r.w > 0 &&
+                  r.h > 0)
+          << step << " #" << i;
+    }
+  }
 }
 
 TEST(WindowPicture, ANewPaletteOrAForgottenWindowIsDrawnWhole) {

@@ -1,0 +1,102 @@
+#!/bin/bash
+# The figures of the window and the page, measured in one run, side by side, each the median
+# of three rounds (a figure for the docs, not a test):
+#   window_figures.sh TUNNELAD DOS_DIR WEB_DIST [SECONDS]
+# Each round runs, for SECONDS (default 30) at the same time:
+#   - the native window (TUNNELAD) on an Xvfb display of its own,
+#   - DOSBox showing DOS_DIR/TUNNELAD.COM at 30,000 cycles on another,
+#   - the live page (WEB_DIST, served on 127.0.0.1) in headless Chromium;
+# and then counts the window's system calls a pass with strace over SECONDS / 3. CPU is each
+# program's own and, for the two X clients, its X server's too, as a share of one core.
+set -eu
+native=$(realpath "$1")
+dos=$(realpath "$2")
+dist=$(realpath "$3")
+seconds=${4:-30}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+playwright=$root/web/tests/node_modules/playwright-core
+work=$(mktemp -d)
+pids=()
+stop() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; pids=(); }
+trap 'stop; rm -rf "$work"' EXIT
+
+# CPU nanoseconds of a process, all its threads.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
+
+# Starts an Xvfb on a free display; sets xvfb_pid and display.
+start_xvfb() {
+  local fifo=$work/display.$RANDOM
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  pids+=("$xvfb_pid")
+  display=:$(head -n1 "$fifo")
+}
+
+cp "$dos/TUNNELAD.COM" "$work/"
+# The tests' DOSBox configuration with a window: the dummy drivers of dosbox_run.sh would skip
+# the drawing a person's DOSBox does.
+sed -n '/^\[sdl\]/,/^\[autoexec\]/p' "$root/tests/dos/dosbox_run.sh" |
+  sed 's/^machine=MACHINE$/machine=svga_s3/' >"$work/dosbox.conf"
+
+round() {
+  start_xvfb
+  local native_x=$xvfb_pid native_display=$display
+  start_xvfb
+  local dos_x=$xvfb_pid dos_display=$display
+  DISPLAY=$native_display "$native" >/dev/null 2>&1 &
+  local native_pid=$!
+  pids+=("$native_pid")
+  DISPLAY=$dos_display SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" -noconsole \
+    -c "mount c $work" -c "c:" -c TUNNELAD >"$work/dosbox.log" 2>&1 &
+  local dos_pid=$!
+  pids+=("$dos_pid")
+  # DOSBox now and then fails to open a display that has just come up: it gets a second try.
+  sleep 2
+  if ! kill -0 "$dos_pid" 2>/dev/null; then
+    DISPLAY=$dos_display SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" -noconsole \
+      -c "mount c $work" -c "c:" -c TUNNELAD >"$work/dosbox.log" 2>&1 &
+    dos_pid=$!
+    pids+=("$dos_pid")
+  fi
+  node "$root/tools/figures/page_cpu.mjs" "$playwright" "$dist" "$seconds" 5 >"$work/page" &
+  local page_pid=$!
+  sleep 3
+  local n0 x0 d0 y0 n1 x1 d1 y1
+  n0=$(cpu_ns "$native_pid"); x0=$(cpu_ns "$native_x"); d0=$(cpu_ns "$dos_pid"); y0=$(cpu_ns "$dos_x")
+  sleep "$seconds"
+  n1=$(cpu_ns "$native_pid"); x1=$(cpu_ns "$native_x"); d1=$(cpu_ns "$dos_pid"); y1=$(cpu_ns "$dos_x")
+  wait "$page_pid"
+  # The window's system calls over a third of the span, while it runs on by itself.
+  local span=$((seconds / 3 > 0 ? seconds / 3 : 1))
+  timeout -s INT "$span" strace -c -f -p "$native_pid" -o "$work/strace" >/dev/null 2>&1 || true
+  local calls
+  calls=$(awk '$NF == "total" {print $(NF - 2)}' "$work/strace")
+  kill -0 "$dos_pid" 2>/dev/null || { echo "DOSBox ended early:" >&2; cat "$work/dosbox.log" >&2; }
+  stop
+  awk -v s="$seconds" -v n=$((n1 - n0)) -v x=$((x1 - x0)) -v d=$((d1 - d0)) -v y=$((y1 - y0)) \
+      -v calls="$calls" -v span="$span" -v page="$(cat "$work/page")" 'BEGIN {
+    split(page, p, " ")
+    pct = 100 / (s * 1e9)
+    printf "%.3f %.3f %.3f %.3f %.3f %.2f %.3f\n", n * pct, (n + x) * pct, d * pct, (d + y) * pct,
+           100 * p[3] / p[2], calls / (span * 70.086 / 3), p[4] / p[2] }'
+}
+
+results=$work/rounds
+for i in 1 2 3; do
+  round >>"$results"
+  echo "round $i: $(tail -n1 "$results")" >&2
+done
+median() { cut -d' ' -f"$1" "$results" | sort -g | sed -n 2p; }
+w=$(median 1); wx=$(median 2); d=$(median 3); dx=$(median 4); page=$(median 5)
+calls=$(median 6); rate=$(median 7)
+awk -v w="$w" -v wx="$wx" -v d="$d" -v dx="$dx" -v page="$page" -v calls="$calls" \
+    -v rate="$rate" -v s="$seconds" 'BEGIN {
+  printf "median of 3 rounds of %d s, %% of one core:\n", s
+  printf "  window: tunnelad %.2f %%, with its Xvfb %.2f %%\n", w, wx
+  printf "  DOSBox with TUNNELAD.COM at 30000 cycles: %.2f %%, with its Xvfb %.2f %%\n", d, dx
+  printf "  window / DOSBox, each with its X server: %.4f (1/%.0f)\n", wx / dx, dx / wx
+  printf "  page, all Chromium processes: %.2f %% (%.2f passes a second), %.1f times the window with its Xvfb\n",
+         page, rate, page / wx
+  printf "  window system calls a pass: %.2f\n", calls
+}'
