@@ -1,0 +1,90 @@
+#include "tunnelad/hosts/drawing/sixel_picture.h"
+
+#include <algorithm>
+
+#include "tunnelad/hosts/drawing/cell_picture.h"
+
+namespace tunnelad::drawing {
+
+namespace {
+
+constexpr int kBand = 6;  // pixel rows a sixel stands for
+constexpr int kColours = 256;
+constexpr int kShortestRepeat = 4;  // from here "!count" is shorter than the sixels
+
+void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
+
+// count sixels of one value, repeated by the shortest means.
+void AppendRun(char sixel, int count, std::string& out) {
+  if (count >= kShortestRepeat) {
+    out += '!';
+    AppendNumber(count, out);
+    out += sixel;
+  } else {
+    out.append(static_cast<size_t>(count), sixel);
+  }
+}
+
+}  // namespace
+
+void AppendSixel(const Frame& frame, int scale, int top, int height, std::string& out) {
+  const int width = kFrameWidth * scale;
+  // Source row of each picture row, and the palette entries the picture uses.
+  auto sourceRow = [&](int row) { return (top + row) / scale; };
+  bool used[kColours] = {};
+  for (int row = 0; row < height; ++row)
+    for (int x = 0; x < kFrameWidth; ++x) used[frame.pixels[sourceRow(row) * kFrameWidth + x]] = true;
+  int registerOf[kColours];
+  int registers = 0;
+
+  // P2 = 1: pixels the picture does not set keep what the screen shows; it sets them all.
+  out += "\x1bP0;1;0q\"1;1;";
+  AppendNumber(width, out);
+  out += ';';
+  AppendNumber(height, out);
+  for (int c = 0; c < kColours; ++c) {
+    if (!used[c]) continue;
+    registerOf[c] = registers++;
+    out += '#';
+    AppendNumber(registerOf[c], out);
+    out += ";2";
+    for (int k = 0; k < 3; ++k) {
+      out += ';';
+      AppendNumber(DacPercent(frame.palette[c * 3 + k]), out);
+    }
+  }
+  uint8_t masks[kColours][kFrameWidth];
+  for (int band = 0; band * kBand < height; ++band) {
+    const int rows = std::min(kBand, height - band * kBand);
+    bool inBand[kColours] = {};
+    for (int c = 0; c < kColours; ++c) std::fill(masks[c], masks[c] + kFrameWidth, 0);
+    for (int k = 0; k < rows; ++k) {
+      const uint8_t* line = frame.pixels + sourceRow(band * kBand + k) * kFrameWidth;
+      for (int x = 0; x < kFrameWidth; ++x) {
+        masks[line[x]][x] |= static_cast<uint8_t>(1 << k);
+        inBand[line[x]] = true;
+      }
+    }
+    if (band > 0) out += '-';
+    bool first = true;
+    for (int c = 0; c < kColours; ++c) {
+      if (!inBand[c]) continue;
+      if (!first) out += '$';
+      first = false;
+      out += '#';
+      AppendNumber(registerOf[c], out);
+      // Runs of one sixel over the screen's pixels; the empty run at the end is left out.
+      int end = kFrameWidth;
+      while (end > 0 && masks[c][end - 1] == 0) --end;
+      for (int x = 0; x < end;) {
+        int next = x + 1;
+        while (next < end && masks[c][next] == masks[c][x]) ++next;
+        AppendRun(static_cast<char>('?' + masks[c][x]), (next - x) * scale, out);
+        x = next;
+      }
+    }
+  }
+  out += "\x1b\\";
+}
+
+}  // namespace tunnelad::drawing
