@@ -1,6 +1,7 @@
 // tunnelad-capture: runs the tunnel ad's start-up and frame loop on the headless host, with a
 // virtual clock and keys from a script, and writes what the screen showed to files: the raw
-// frame buffer, a PNG of the last frame, an animated GIF or a video of every pass. The same
+// frame buffer, a PNG of the last frame, an animated GIF or a video of every pass, the last
+// frame as ANSI art or a sixel picture, and a terminal recording of every pass. The same
 // arguments always give the same files, so people share them and the tests compare them.
 //
 // Passes are counted from 1. The keys of pass P go into the keyboard buffer just before pass
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include "tunnelad/board_file/tunnel_board_file.h"
@@ -22,6 +24,7 @@
 #include "cli/output_files.h"
 #include "tunnelad/hosts/capture/capture_options.h"
 #include "tunnelad/hosts/capture/capture_progress.h"
+#include "tunnelad/hosts/capture/terminal_files.h"
 #include "tunnelad/hosts/headless/headless_host.h"
 #include "tunnelad/tunnelad.h"
 #include "vga/vga.h"
@@ -70,11 +73,17 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   std::FILE* png = nullptr;
   std::FILE* gif = nullptr;
   std::FILE* video = nullptr;
+  std::FILE* ans = nullptr;
+  std::FILE* sixel = nullptr;
+  std::FILE* cast = nullptr;
   // Opened before the run, so that an output that cannot be written fails at once.
   if (!outputs.OpenWanted({{"--raw", options.rawPath, raw},
                            {"--png", options.pngPath, png},
                            {"--gif", options.gifPath, gif},
-                           {"--video", options.videoPath, video}}))
+                           {"--video", options.videoPath, video},
+                           {"--ans", options.ansPath, ans},
+                           {"--sixel", options.sixelPath, sixel},
+                           {"--cast", options.castPath, cast}}))
     return cli::ReportProblem(kProgram, outputs.Failure());
   auto failed = [&outputs](std::FILE* stream) {
     return cli::ReportProblem(kProgram, outputs.Fail(stream, errno));
@@ -103,6 +112,11 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
                    options.scaleGiven ? options.scale : kVideoScale, kPassRate))
     return videoFailed();
 
+  std::optional<CastRecording> recording;
+  const drawing::Frame frame = {ScreenPixels(), ScreenPalette()};
+  auto castMs = [&host, loopStart]() { return (host.Retraces() - loopStart) * 1000 / kRetracesPerSecond; };
+  if (cast != nullptr) recording.emplace(options.castColumns, options.castRows).AddFrame(frame, 0);
+
   // Each frame lasts until the next pass ends, in whole hundredths of the virtual clock, so
   // the delays add up to the run's real length instead of drifting from it.
   capturekit::TickClock clock(kRetracesPerSecond);
@@ -124,6 +138,7 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
       failedFrame = video;
       return false;
     }
+    if (recording) recording->AddFrame(frame, castMs());
     if (progress.Due())
       progress.Draw(pass, BytesSoFar({gif, video}), gif != nullptr ? animation.Held() : 0);
     return true;
@@ -150,6 +165,14 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   if (png != nullptr && !capturekit::WritePngFrame(png, Screen(widened.data()), options.scale))
     return failed(png);
   if (gif != nullptr && !animation.Finish()) return failed(gif);
+  auto write = [](std::FILE* stream, const std::string& bytes) {
+    return stream == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+  };
+  if (!write(ans, ans != nullptr ? AnsFile(frame, board) : std::string())) return failed(ans);
+  if (!write(sixel, sixel != nullptr ? SixelFile(frame, options.scale.width, options.scale.height)
+                                     : std::string()))
+    return failed(sixel);
+  if (!write(cast, recording ? recording->Text() : std::string())) return failed(cast);
   if (video != nullptr && !movie.Finish()) return videoFailed();
   if (!outputs.Commit()) return cli::ReportProblem(kProgram, outputs.Failure());
   return cli::kExitOk;

@@ -100,7 +100,7 @@ void Drawer::DrawSixel(const Frame& frame, std::string& out) {
   } else {
     MoveTo(1, 1, out);
   }
-  AppendSixel(frame, sixelScale_, top, height, out);
+  AppendSixel(frame, sixelScale_, sixelScale_, top, height, out);
 }
 
 void Drawer::DrawCells(const Frame& frame, std::string& out) {

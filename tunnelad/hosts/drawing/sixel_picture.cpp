@@ -27,10 +27,11 @@ void AppendRun(char sixel, int count, std::string& out) {
 
 }  // namespace
 
-void AppendSixel(const Frame& frame, int scale, int top, int height, std::string& out) {
-  const int width = kFrameWidth * scale;
+void AppendSixel(const Frame& frame, int scaleX, int scaleY, int top, int height,
+                 std::string& out) {
+  const int width = kFrameWidth * scaleX;
   // Source row of each picture row, and the palette entries the picture uses.
-  auto sourceRow = [&](int row) { return (top + row) / scale; };
+  auto sourceRow = [&](int row) { return (top + row) / scaleY; };
   bool used[kColours] = {};
   for (int row = 0; row < height; ++row)
     for (int x = 0; x < kFrameWidth; ++x) used[frame.pixels[sourceRow(row) * kFrameWidth + x]] = true;
@@ -79,7 +80,7 @@ void AppendSixel(const Frame& frame, int scale, int top, int height, std::string
       for (int x = 0; x < end;) {
         int next = x + 1;
         while (next < end && masks[c][next] == masks[c][x]) ++next;
-        AppendRun(static_cast<char>('?' + masks[c][x]), (next - x) * scale, out);
+        AppendRun(static_cast<char>('?' + masks[c][x]), (next - x) * scaleX, out);
         x = next;
       }
     }

@@ -1,4 +1,4 @@
-// The ad's frame as a sixel picture, exactly: each screen pixel a scale x scale block, one
+// The ad's frame as a sixel picture, exactly: each screen pixel a block of one size, one
 // colour register for each palette entry the picture uses (and only those), given from the
 // DAC's 6-bit values as the percentages that read back to the same values.
 //
@@ -17,9 +17,10 @@ namespace tunnelad::drawing {
 // percent-to-8-bit step and the 8-to-6-bit rounding take back to the same value.
 constexpr int DacPercent(int dac) { return (dac * 200 + 63) / 126; }
 
-// Appends a sixel picture of the frame at scale, of the picture's pixel rows top ..
-// top + height - 1 (rows of the scaled picture), the terminal's cursor standing where its top
-// left is to go.
-void AppendSixel(const Frame& frame, int scale, int top, int height, std::string& out);
+// Appends a sixel picture of the frame, each pixel scaleX x scaleY, of the picture's pixel
+// rows top .. top + height - 1 (rows of the scaled picture), the terminal's cursor standing
+// where its top left is to go.
+void AppendSixel(const Frame& frame, int scaleX, int scaleY, int top, int height,
+                 std::string& out);
 
 }  // namespace tunnelad::drawing
