@@ -20,7 +20,7 @@ std::string AnsFile(const drawing::Frame& frame, const TunnelBoard& board) {
 
 std::string SixelFile(const drawing::Frame& frame, int scaleX, int scaleY) {
   std::string out;
-  drawing::AppendSixel(frame, scaleX, scaleY, 0, drawing::kFrameHeight * scaleY, out);
+  drawing::AppendSixel(frame, scaleX, scaleY, 0, drawing::kFrameHeight * scaleY, nullptr, out);
   return out;
 }
 

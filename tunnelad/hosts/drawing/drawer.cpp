@@ -87,10 +87,9 @@ void Drawer::DrawSixel(const Frame& frame, std::string& out) {
     if (first == kFrameHeight) return;
     while (!rowDiffers(last)) --last;
   }
-  shownPixels_.assign(frame.pixels, frame.pixels + kFrameWidth * kFrameHeight);
-  shownPalette_.assign(frame.palette, frame.palette + kPaletteBytes);
   // With the cell size known the changed rows go alone, from the top of the text row that
-  // holds the first of them; otherwise the whole picture goes from the top left.
+  // holds the first of them; otherwise the picture goes from the top left. Either way only
+  // pixels that changed are drawn, unless the whole picture is due.
   int top = 0, height = pictureHeight;
   if (!whole && shape_.cellHeight > 0) {
     const int textRow = first * sixelScale_ / shape_.cellHeight;
@@ -98,9 +97,13 @@ void Drawer::DrawSixel(const Frame& frame, std::string& out) {
     height = (last + 1) * sixelScale_ - top;
     MoveTo(textRow + 1, 1, out);
   } else {
+    height = (last + 1) * sixelScale_;
     MoveTo(1, 1, out);
   }
-  AppendSixel(frame, sixelScale_, sixelScale_, top, height, out);
+  AppendSixel(frame, sixelScale_, sixelScale_, top, height, whole ? nullptr : shownPixels_.data(),
+              out);
+  shownPixels_.assign(frame.pixels, frame.pixels + kFrameWidth * kFrameHeight);
+  shownPalette_.assign(frame.palette, frame.palette + kPaletteBytes);
 }
 
 void Drawer::DrawCells(const Frame& frame, std::string& out) {

@@ -28,21 +28,26 @@ void AppendRun(char sixel, int count, std::string& out) {
 }  // namespace
 
 void AppendSixel(const Frame& frame, int scaleX, int scaleY, int top, int height,
-                 std::string& out) {
+                 const uint8_t* shown, std::string& out) {
   const int width = kFrameWidth * scaleX;
-  // Source row of each picture row, and the palette entries the picture uses.
   auto sourceRow = [&](int row) { return (top + row) / scaleY; };
+  auto sent = [&](int i) { return shown == nullptr || shown[i] != frame.pixels[i]; };
   bool used[kColours] = {};
   for (int row = 0; row < height; ++row)
-    for (int x = 0; x < kFrameWidth; ++x) used[frame.pixels[sourceRow(row) * kFrameWidth + x]] = true;
+    for (int i = sourceRow(row) * kFrameWidth, x = 0; x < kFrameWidth; ++x, ++i)
+      if (sent(i)) used[frame.pixels[i]] = true;
   int registerOf[kColours];
   int registers = 0;
 
-  // P2 = 1: pixels the picture does not set keep what the screen shows; it sets them all.
-  out += "\x1bP0;1;0q\"1;1;";
-  AppendNumber(width, out);
-  out += ';';
-  AppendNumber(height, out);
+  // P2 = 1: the pixels a picture leaves out keep what the screen shows, so that a picture of
+  // the pixels that changed is enough. A whole picture says its size.
+  out += "\x1bP0;1;0q";
+  if (shown == nullptr) {
+    out += "\"1;1;";
+    AppendNumber(width, out);
+    out += ';';
+    AppendNumber(height, out);
+  }
   for (int c = 0; c < kColours; ++c) {
     if (!used[c]) continue;
     registerOf[c] = registers++;
@@ -60,10 +65,12 @@ void AppendSixel(const Frame& frame, int scaleX, int scaleY, int top, int height
     bool inBand[kColours] = {};
     for (int c = 0; c < kColours; ++c) std::fill(masks[c], masks[c] + kFrameWidth, 0);
     for (int k = 0; k < rows; ++k) {
-      const uint8_t* line = frame.pixels + sourceRow(band * kBand + k) * kFrameWidth;
+      const int first = sourceRow(band * kBand + k) * kFrameWidth;
       for (int x = 0; x < kFrameWidth; ++x) {
-        masks[line[x]][x] |= static_cast<uint8_t>(1 << k);
-        inBand[line[x]] = true;
+        if (!sent(first + x)) continue;
+        const uint8_t colour = frame.pixels[first + x];
+        masks[colour][x] |= static_cast<uint8_t>(1 << k);
+        inBand[colour] = true;
       }
     }
     if (band > 0) out += '-';

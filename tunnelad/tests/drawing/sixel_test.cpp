@@ -7,6 +7,7 @@
 #include <png.h>
 #include <sixel/sixel.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,8 @@ namespace {
 
 // An 8-bit channel read back as the DAC's 6 bits, rounding to the nearest.
 int Dac6(int v8) { return (v8 * 63 * 2 + 255) / (255 * 2); }
+
+constexpr int kLeftOut = 255;
 
 // Where the RGB picture (width x height, 3 bytes a pixel) differs from frame at scaleX x
 // scaleY: the first place, or "" when nowhere.
@@ -82,11 +85,13 @@ TEST_F(SixelFile, DecodedBySixel2pngItIsTheRawFrameAtItsScale) {
   }
 }
 
-// One picture the drawer sent: where its top row went, and it decoded.
+// One picture the drawer sent: where its top row went, and it decoded; libsixel decodes the
+// pixels it leaves out as 255, a register it never reaches with the ad's few colours.
 struct Sent {
   int top = 0;
   int width = 0, height = 0, colours = 0;
   std::vector<uint8_t> rgb;
+  std::vector<bool> drawn;
 };
 
 // The pictures in a drawer's output, each after the cursor move that places it.
@@ -107,8 +112,10 @@ std::vector<Sent> Pictures(const std::string& out, int cellHeight) {
                                static_cast<int>(bytes.size()), &pixels, &s.width, &s.height,
                                &palette, &s.colours, nullptr),
               SIXEL_OK);
-    for (int i = 0; i < s.width * s.height; ++i)
+    for (int i = 0; i < s.width * s.height; ++i) {
       s.rgb.insert(s.rgb.end(), palette + pixels[i] * 3, palette + pixels[i] * 3 + 3);
+      s.drawn.push_back(pixels[i] != kLeftOut);
+    }
     free(pixels);
     free(palette);
     sent.push_back(std::move(s));
@@ -117,7 +124,7 @@ std::vector<Sent> Pictures(const std::string& out, int cellHeight) {
   return sent;
 }
 
-TEST(SixelDrawing, BandsOfChangedRowsMakeUpTheLastFrame) {
+TEST(SixelDrawing, ChangedPixelsInBandsOfChangedRowsMakeUpTheLastFrame) {
   for (const auto& [cellWidth, cellHeight, scale] : {std::tuple{10, 20, 2}, std::tuple{8, 16, 1},
                                                       std::tuple{12, 24, 2}, std::tuple{6, 13, 1}}) {
     SCOPED_TRACE(testing::Message() << "cells of " << cellWidth << "x" << cellHeight);
@@ -128,26 +135,61 @@ TEST(SixelDrawing, BandsOfChangedRowsMakeUpTheLastFrame) {
     ASSERT_EQ(drawer.SixelScale(), scale);
     const int width = kFrameWidth * scale, height = kFrameHeight * scale;
     std::vector<uint8_t> canvas(static_cast<size_t>(width * height * 3), 0);
-    int bands = 0;
     std::vector<uint8_t> last;
+    size_t drawn = 0;
     RunAd(60, "30:Down", [&](uint32_t, const Frame& frame) {
       std::string out;
       drawer.Draw(frame, out);
       for (const Sent& s : Pictures(out, cellHeight)) {
-        ASSERT_EQ(s.width, width);
+        ASSERT_LE(s.width, width);  // a picture of changed pixels ends at the last of them
         ASSERT_LE(s.top + s.height, height);
-        bands += s.height < height;
+        // A register for each colour of the pixels that changed, and no more.
         std::set<uint8_t> used;
         for (int y = s.top; y < s.top + s.height; ++y)
-          for (int x = 0; x < kFrameWidth; ++x) used.insert(frame.pixels[(y / scale) * kFrameWidth + x]);
+          for (int x = 0; x < kFrameWidth; ++x) {
+            const int i = (y / scale) * kFrameWidth + x;
+            if (last.empty() || last[static_cast<size_t>(i)] != frame.pixels[i]) used.insert(frame.pixels[i]);
+          }
+        ASSERT_LT(used.size(), static_cast<size_t>(kLeftOut));
         EXPECT_EQ(s.colours, static_cast<int>(used.size()));
-        std::copy(s.rgb.begin(), s.rgb.end(), canvas.begin() + s.top * width * 3);
+        for (size_t i = 0; i < s.drawn.size(); ++i) {
+          if (!s.drawn[i]) continue;
+          ++drawn;
+          const size_t x = i % static_cast<size_t>(s.width), y = s.top + i / static_cast<size_t>(s.width);
+          std::copy_n(s.rgb.begin() + static_cast<long>(i * 3), 3,
+                      canvas.begin() + static_cast<long>((y * static_cast<size_t>(width) + x) * 3));
+        }
       }
       last.assign(frame.pixels, frame.pixels + kFrameWidth * kFrameHeight);
     });
-    EXPECT_GT(bands, 0);
+    // Far fewer than the pixels of every picture whole.
+    EXPECT_LT(drawn, 61u * width * height / 8);
     EXPECT_EQ(Difference(canvas.data(), width, height, last, ScreenPalette(), scale, scale), "");
   }
+}
+
+TEST(SixelDrawing, AChangeInTwoRowsIsSentFromTheirTextRowAsTheChangedPixelsAlone) {
+  TerminalShape shape;
+  shape.cellWidth = 10, shape.cellHeight = 20;  // 80 x 25 of them: the picture at 2 x 2
+  Drawer drawer(Drawing::kSixel, shape);
+  HandFrame hand;
+  hand.Colour(1, 63, 0, 0);
+  hand.Set(5, 100, 1);
+  std::string out;
+  drawer.Draw(hand.AsFrame(), out);
+  hand.Set(5, 100, 0), hand.Set(6, 101, 1);
+  out.clear();
+  drawer.Draw(hand.AsFrame(), out);
+  // Rows 100 and 101 are picture rows 200..203, in text row 11 (rows 200..219).
+  EXPECT_EQ(out.substr(0, 7), "\x1b[11;1H");
+  const std::vector<Sent> sent = Pictures(out, shape.cellHeight);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].top, 200);
+  EXPECT_EQ(std::count(sent[0].drawn.begin(), sent[0].drawn.end(), true), 8);
+  // Two registers defined: black where the dot was, red where it is.
+  size_t registers = 0;
+  for (size_t at = 0; (at = out.find(";2;", at)) != std::string::npos; ++at) ++registers;
+  EXPECT_EQ(registers, 2u);
 }
 
 }  // namespace
