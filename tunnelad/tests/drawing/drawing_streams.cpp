@@ -1,11 +1,14 @@
 // Writes what a drawing sends over a run of the ad, for the terminal-engine replay test
-// (replay.mjs), and the cells its rule makes of the last frame:
+// (replay.mjs) and the real terminal's (xterm_sixel.sh), and the cells its rule makes of the
+// last frame:
 //   drawing_streams cells|cp437 CxR true|256|16 PASSES KEYS FOLDER
+//   drawing_streams sixel CxR WxH PASSES KEYS FOLDER    (WxH: the cell size in pixels)
 // FOLDER/diff holds Begin and a Draw after start-up and after every pass, FOLDER/whole Begin
 // and one Draw of the last frame, both as UTF-8 (code page 437 bytes as the characters a
 // code page 437 terminal shows). FOLDER/model has a line a cell, row by row: the character's
 // code point, then the foreground and background as the terminal should hold them ("rgb:"
-// and six hex digits, "p:" and a colour number, or "d" for the default).
+// and six hex digits, "p:" and a colour number, or "d" for the default); for sixel it is the
+// last frame as the capture tool's raw file (64000 pixels, 768 palette bytes).
 
 #include <cstdio>
 #include <fstream>
@@ -61,10 +64,14 @@ int main(int argc, char** argv) {
   TerminalShape shape;
   if (std::sscanf(argv[2], "%dx%d", &shape.columns, &shape.rows) != 2) return 2;
   const std::string colours = argv[3];
+  if (kind == "sixel" && std::sscanf(argv[3], "%dx%d", &shape.cellWidth, &shape.cellHeight) != 2)
+    return 2;
   shape.colours = colours == "true" ? Colours::kTrue : colours == "256" ? Colours::k256 : Colours::k16;
   shape.utf8 = kind == "cells";
   const uint32_t passes = static_cast<uint32_t>(std::stoul(argv[4]));
-  const Drawing drawing = kind == "cells" ? Drawing::kCells : Drawing::kCp437;
+  const Drawing drawing = kind == "cells"   ? Drawing::kCells
+                          : kind == "sixel" ? Drawing::kSixel
+                                            : Drawing::kCp437;
 
   Drawer diff(drawing, shape), whole(drawing, shape);
   std::string diffOut, wholeOut, model;
@@ -74,6 +81,11 @@ int main(int argc, char** argv) {
     diff.Draw(frame, diffOut);
     if (pass != passes) return;
     whole.Draw(frame, wholeOut);
+    if (drawing == Drawing::kSixel) {
+      model.assign(reinterpret_cast<const char*>(frame.pixels), kFrameWidth * kFrameHeight);
+      model.append(reinterpret_cast<const char*>(frame.palette), 256 * 3);
+      return;
+    }
     if (drawing == Drawing::kCells) {
       std::vector<Cell> cells;
       CellPicture(frame, shape.columns, shape.rows, cells);
