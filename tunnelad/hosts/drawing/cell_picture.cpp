@@ -60,8 +60,13 @@ void OverlayText(const Frame& frame, const DotLayout& layout, int columns, int r
   for (int i = 0; i < count; ++i) {
     const ScreenGlyph& g = glyphs[i];
     const int mx = g.x + (g.width - 1) / 2, my = g.y + (g.height - 1) / 2;
-    for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < columns; ++c) {
+    // The cells around the glyph: those whose dots its pixels fall in, and one more each way.
+    auto cellColumn = [&](int x) { return layout.left + x * layout.dotsX / kFrameWidth / layout.dotsAcross; };
+    auto cellRow = [&](int y) { return layout.top + y * layout.dotsY / kFrameHeight / layout.dotsDown; };
+    const int c0 = std::max(0, cellColumn(g.x) - 1), c1 = std::min(columns - 1, cellColumn(g.x + g.width - 1) + 1);
+    const int r0 = std::max(0, cellRow(g.y) - 1), r1 = std::min(rows - 1, cellRow(g.y + g.height - 1) + 1);
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) {
         const PixelBox b = CellBox(layout, c, r);
         if (b.x1 == b.x0) continue;
         const bool holdsMiddle = mx >= b.x0 && mx < b.x1 && my >= b.y0 && my < b.y1;
@@ -90,12 +95,16 @@ DotLayout LayoutFor(int columns, int rows, int dotsAcross, int dotsDown) {
   return l;
 }
 
-Dot DotAt(const Frame& frame, const DotLayout& layout, int dx, int dy) {
+FrameColours::FrameColours(const Frame& frame) {
+  for (int i = 0; i < 256; ++i) rgb[i] = FrameColour(frame, static_cast<uint8_t>(i));
+}
+
+Dot DotAt(const Frame& frame, const FrameColours& colours, const DotLayout& layout, int dx, int dy) {
   Dot dot;
   int brightest = -1;
   for (int y = layout.Y0(dy); y < layout.Y0(dy + 1); ++y)
     for (int x = layout.X0(dx); x < layout.X0(dx + 1); ++x) {
-      const uint32_t colour = FrameColour(frame, frame.pixels[y * kFrameWidth + x]);
+      const uint32_t colour = colours.rgb[frame.pixels[y * kFrameWidth + x]];
       if (colour != 0 && Luma(colour) > brightest) dot = {true, colour}, brightest = Luma(colour);
     }
   return dot;
@@ -104,6 +113,7 @@ Dot DotAt(const Frame& frame, const DotLayout& layout, int dx, int dy) {
 void CellPicture(const Frame& frame, int columns, int rows, std::vector<Cell>& cells) {
   cells.assign(static_cast<size_t>(columns * rows), Cell{});
   const DotLayout layout = LayoutFor(columns, rows, 2, 4);
+  const FrameColours colours(frame);
   for (int r = 0; r < layout.cellsY && layout.top + r < rows; ++r)
     for (int c = 0; c < layout.cellsX && layout.left + c < columns; ++c) {
       uint8_t bits = 0;
@@ -112,7 +122,7 @@ void CellPicture(const Frame& frame, int columns, int rows, std::vector<Cell>& c
         for (int x = 0; x < 2; ++x) {
           const int dx = c * 2 + x, dy = r * 4 + y;
           if (dx >= layout.dotsX || dy >= layout.dotsY) continue;
-          const Dot dot = DotAt(frame, layout, dx, dy);
+          const Dot dot = DotAt(frame, colours, layout, dx, dy);
           if (!dot.lit) continue;
           bits |= kBrailleBit[y][x];
           if (!brightest.lit || Luma(dot.colour) > Luma(brightest.colour)) brightest = dot;
@@ -127,8 +137,23 @@ void CellPicture(const Frame& frame, int columns, int rows, std::vector<Cell>& c
   });
 }
 
-uint8_t NearestTextColour(uint32_t colour) {
-  if (colour == 0) return 0;
+namespace {
+
+// The nearest colour of a table, remembered for the colours asked last: a frame has at most
+// 256, asked for again and again.
+template <uint8_t (*Search)(uint32_t)>
+uint8_t Remembered(uint32_t colour) {
+  struct Entry {
+    uint32_t colour = 0xFFFFFFFF;
+    uint8_t nearest = 0;
+  };
+  thread_local Entry entries[1024];
+  Entry& entry = entries[(colour * 2654435761u) >> 22];
+  if (entry.colour != colour) entry = {colour, Search(colour)};
+  return entry.nearest;
+}
+
+uint8_t SearchTextColour(uint32_t colour) {
   uint8_t best = 1;
   for (uint8_t n = 1; n < vga::kTextColourCount; ++n) {
     const uint8_t* t = vga::kTextColours[n];
@@ -138,20 +163,30 @@ uint8_t NearestTextColour(uint32_t colour) {
   return best;
 }
 
-uint8_t NearestXtermColour(uint32_t colour) {
-  if (colour == 0) return kXtermBlack;
+uint8_t SearchXtermColour(uint32_t colour) {
   int best = kXtermBlack + 1;
   for (int n = kXtermBlack + 1; n < 256; ++n)
     if (Distance(colour, XtermColour(n)) < Distance(colour, XtermColour(best))) best = n;
   return static_cast<uint8_t>(best);
 }
 
+}  // namespace
+
+uint8_t NearestTextColour(uint32_t colour) {
+  return colour == 0 ? 0 : Remembered<SearchTextColour>(colour);
+}
+
+uint8_t NearestXtermColour(uint32_t colour) {
+  return colour == 0 ? kXtermBlack : Remembered<SearchXtermColour>(colour);
+}
+
 void Cp437Picture(const Frame& frame, uint8_t cells[kCp437Columns * kCp437Rows * 2]) {
   const DotLayout layout = LayoutFor(kCp437Columns, kCp437Rows, 1, 2);
+  const FrameColours colours(frame);
   for (int r = 0; r < kCp437Rows; ++r)
     for (int c = 0; c < kCp437Columns; ++c) {
-      const uint8_t top = NearestTextColour(DotAt(frame, layout, c, 2 * r).colour);
-      const uint8_t bottom = NearestTextColour(DotAt(frame, layout, c, 2 * r + 1).colour);
+      const uint8_t top = NearestTextColour(DotAt(frame, colours, layout, c, 2 * r).colour);
+      const uint8_t bottom = NearestTextColour(DotAt(frame, colours, layout, c, 2 * r + 1).colour);
       uint8_t code = ' ', attribute = kBlankAttribute;
       if (top == bottom && top != 0) {
         code = kFullBlock, attribute = top;

@@ -40,12 +40,18 @@ struct DotLayout {
 };
 DotLayout LayoutFor(int columns, int rows, int dotsAcross, int dotsDown);
 
+// The frame's 256 palette colours as FrameColour gives them.
+struct FrameColours {
+  uint32_t rgb[256];
+  explicit FrameColours(const Frame& frame);
+};
+
 // What one dot shows: lit or not, and the brightest lit pixel's colour.
 struct Dot {
   bool lit = false;
   uint32_t colour = 0;
 };
-Dot DotAt(const Frame& frame, const DotLayout& layout, int dx, int dy);
+Dot DotAt(const Frame& frame, const FrameColours& colours, const DotLayout& layout, int dx, int dy);
 
 // One cell of the cells drawing: a character in foreground colour on background colour.
 struct Cell {
