@@ -16,12 +16,12 @@
 #include <optional>
 #include <string>
 
-#include "tunnelad/board_file/tunnel_board_file.h"
 #include "capturekit/image_files.h"
 #include "capturekit/tick_clock.h"
 #include "capturekit/video_files.h"
 #include "cli/exit_status.h"
 #include "cli/output_files.h"
+#include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/hosts/capture/capture_options.h"
 #include "tunnelad/hosts/capture/capture_progress.h"
 #include "tunnelad/hosts/capture/terminal_files.h"
@@ -62,8 +62,9 @@ uint64_t BytesSoFar(std::initializer_list<std::FILE*> streams) {
 // seconds: 11681 / 500, exactly.
 constexpr uint64_t kPassSeconds = 3 * 1000;  // that kRefreshesPerKilosecond passes take
 constexpr uint64_t kRateDivisor = std::gcd(vga::kRefreshesPerKilosecond, kPassSeconds);
-constexpr capturekit::FrameRate kPassRate = {static_cast<int>(vga::kRefreshesPerKilosecond / kRateDivisor),
-                                 static_cast<int>(kPassSeconds / kRateDivisor)};
+constexpr capturekit::FrameRate kPassRate = {
+    static_cast<int>(vga::kRefreshesPerKilosecond / kRateDivisor),
+    static_cast<int>(kPassSeconds / kRateDivisor)};
 static_assert(kPassRate.frames == 11681 && kPassRate.seconds == 500);
 constexpr capturekit::ImageScale kVideoScale = {5, 6};
 
@@ -93,7 +94,7 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   if (options.font) UseTextFont(options.font->data());
   if (!StartTunnelAd(gAd, host, board))
     return cli::ReportProblem(kProgram, {"start-up", host.Report() ? host.Report() : "no screen"},
-                         cli::kExitNoDisplay);
+                              cli::kExitNoDisplay);
   const uint64_t loopStart = host.Retraces();
 
   // Declared after the outputs, so an abandoned GIF or video is closed while its file is
@@ -105,7 +106,8 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
     return failed(gif);
   capturekit::VideoWriter movie;
   auto videoFailed = [&]() {
-    return cli::ReportProblem(kProgram, capturekit::VideoFailure(movie, outputs, video, options.videoPath));
+    return cli::ReportProblem(kProgram,
+                              capturekit::VideoFailure(movie, outputs, video, options.videoPath));
   };
   if (video != nullptr &&
       !movie.Begin(video, *capturekit::VideoKindFor(options.videoPath), kScreenWidth, kScreenHeight,
@@ -114,14 +116,17 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
 
   std::optional<CastRecording> recording;
   const drawing::Frame frame = {ScreenPixels(), ScreenPalette()};
-  auto castMs = [&host, loopStart]() { return (host.Retraces() - loopStart) * 1000 / kRetracesPerSecond; };
+  auto castMs = [&host, loopStart]() {
+    return (host.Retraces() - loopStart) * 1000 / kRetracesPerSecond;
+  };
   if (cast != nullptr) recording.emplace(options.castColumns, options.castRows).AddFrame(frame, 0);
 
   // Each frame lasts until the next pass ends, in whole hundredths of the virtual clock, so
   // the delays add up to the run's real length instead of drifting from it.
   capturekit::TickClock clock(kRetracesPerSecond);
   CaptureProgress progress(
-      options.passes, raw != nullptr ? uint64_t{kScreenWidth} * kScreenHeight + capturekit::kPaletteBytes : 0,
+      options.passes,
+      raw != nullptr ? uint64_t{kScreenWidth} * kScreenHeight + capturekit::kPaletteBytes : 0,
       gif != nullptr);
   // The output whose frame could not be added, when one could not.
   std::FILE* failedFrame = nullptr;
@@ -161,7 +166,8 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
     return failed(gif);
   if (video != nullptr && movie.Frames() == 0 && !movie.AddFrame(ScreenPixels(), widened.data()))
     return videoFailed();
-  if (raw != nullptr && !capturekit::WriteRawFrame(raw, Screen(ScreenPalette()))) return failed(raw);
+  if (raw != nullptr && !capturekit::WriteRawFrame(raw, Screen(ScreenPalette())))
+    return failed(raw);
   if (png != nullptr && !capturekit::WritePngFrame(png, Screen(widened.data()), options.scale))
     return failed(png);
   if (gif != nullptr && !animation.Finish()) return failed(gif);
@@ -186,7 +192,8 @@ int main(int argc, char** argv) {
   CaptureOptions options;
   cli::ArgumentProblem problem;
   const cli::OptionParser::Result result = ParseCaptureOptions(argc, argv, options, problem);
-  if (result != cli::OptionParser::Result::kRun) return cli::FinishParse(result, kProgram, Usage(), problem);
+  if (result != cli::OptionParser::Result::kRun)
+    return cli::FinishParse(result, kProgram, Usage(), problem);
   // Before any output is opened, so that a bad board file leaves nothing behind.
   const TunnelBoard* board = TunnelBoardFor(options.boardPath);
   if (board == nullptr) return cli::kExitBadBoard;

@@ -10,7 +10,7 @@ namespace tunnelad {
 
 namespace {
 
-constexpr uint32_t kMaxPasses = 1000000;  // about twelve hours of the ad
+constexpr uint32_t kMaxPasses = 1000000;                   // about twelve hours of the ad
 constexpr uint32_t kMinCastSize = 2, kMaxCastSize = 1000;  // columns or rows
 
 constexpr const char* kUsage =

@@ -1,6 +1,6 @@
 // The command line of tunnelad-capture: what to run (passes, the clock at start, the keys) and
-// what to write (raw, PNG, GIF and video at a scale; ANSI art, sixel and a terminal recording), read with the capture toolkit's option
-// parser.
+// what to write (raw, PNG, GIF and video at a scale; ANSI art, sixel and a terminal recording),
+// read with the capture toolkit's option parser.
 #pragma once
 
 #include <array>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/arguments.h"
 #include "capturekit/image_files.h"
+#include "cli/arguments.h"
 #include "tunnelad/hosts/common/key_script.h"
 #include "tunnelad/hosts/common/time_of_day.h"
 

@@ -14,8 +14,8 @@ std::string AnsFile(const drawing::Frame& frame, const TunnelBoard& board) {
   const bannerad::TextScreen screen = {cells, drawing::kCp437Columns, drawing::kCp437Rows};
   // No date, so that the same run gives the same file.
   return bannerad::AnsFile(
-      screen, {std::string_view(board.title.chars, static_cast<size_t>(board.title.length)), "",
-               "", ""});
+      screen,
+      {std::string_view(board.title.chars, static_cast<size_t>(board.title.length)), "", "", ""});
 }
 
 std::string SixelFile(const drawing::Frame& frame, int scaleX, int scaleY) {

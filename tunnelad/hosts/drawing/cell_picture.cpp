@@ -61,10 +61,16 @@ void OverlayText(const Frame& frame, const DotLayout& layout, int columns, int r
     const ScreenGlyph& g = glyphs[i];
     const int mx = g.x + (g.width - 1) / 2, my = g.y + (g.height - 1) / 2;
     // The cells around the glyph: those whose dots its pixels fall in, and one more each way.
-    auto cellColumn = [&](int x) { return layout.left + x * layout.dotsX / kFrameWidth / layout.dotsAcross; };
-    auto cellRow = [&](int y) { return layout.top + y * layout.dotsY / kFrameHeight / layout.dotsDown; };
-    const int c0 = std::max(0, cellColumn(g.x) - 1), c1 = std::min(columns - 1, cellColumn(g.x + g.width - 1) + 1);
-    const int r0 = std::max(0, cellRow(g.y) - 1), r1 = std::min(rows - 1, cellRow(g.y + g.height - 1) + 1);
+    auto cellColumn = [&](int x) {
+      return layout.left + x * layout.dotsX / kFrameWidth / layout.dotsAcross;
+    };
+    auto cellRow = [&](int y) {
+      return layout.top + y * layout.dotsY / kFrameHeight / layout.dotsDown;
+    };
+    const int c0 = std::max(0, cellColumn(g.x) - 1),
+              c1 = std::min(columns - 1, cellColumn(g.x + g.width - 1) + 1);
+    const int r0 = std::max(0, cellRow(g.y) - 1),
+              r1 = std::min(rows - 1, cellRow(g.y + g.height - 1) + 1);
     for (int r = r0; r <= r1; ++r)
       for (int c = c0; c <= c1; ++c) {
         const PixelBox b = CellBox(layout, c, r);
@@ -99,7 +105,8 @@ FrameColours::FrameColours(const Frame& frame) {
   for (int i = 0; i < 256; ++i) rgb[i] = FrameColour(frame, static_cast<uint8_t>(i));
 }
 
-Dot DotAt(const Frame& frame, const FrameColours& colours, const DotLayout& layout, int dx, int dy) {
+Dot DotAt(const Frame& frame, const FrameColours& colours, const DotLayout& layout, int dx,
+          int dy) {
   Dot dot;
   int brightest = -1;
   for (int y = layout.Y0(dy); y < layout.Y0(dy + 1); ++y)

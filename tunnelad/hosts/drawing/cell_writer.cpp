@@ -30,7 +30,7 @@ std::string ColourParameters(uint32_t rgb, int base, Colours colours) {
 void AppendCellChanges(const std::vector<Cell>& cells, int columns, int rows, Colours colours,
                        std::vector<Cell>& shown, std::string& out) {
   const bool all = shown.size() != cells.size();
-  std::string pen;  // the SGR in force; empty when unknown
+  std::string pen;                // the SGR in force; empty when unknown
   int atColumn = -1, atRow = -1;  // the cursor, when known
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
@@ -44,7 +44,8 @@ void AppendCellChanges(const std::vector<Cell>& cells, int columns, int rows, Co
       }
       // A blank's foreground does not show: keep whatever is in force.
       std::string wanted = ColourParameters(cell.bg, 40, colours);
-      if (cell.ch != U' ' || pen.empty()) wanted = ColourParameters(cell.fg, 30, colours) + ';' + wanted;
+      if (cell.ch != U' ' || pen.empty())
+        wanted = ColourParameters(cell.fg, 30, colours) + ';' + wanted;
       if (wanted != pen && !(cell.ch == U' ' && pen.ends_with(';' + wanted))) {
         out += "\x1b[" + wanted + 'm';
         pen = wanted;

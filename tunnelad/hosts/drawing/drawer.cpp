@@ -66,17 +66,23 @@ void Drawer::End(std::string& out) {
 
 void Drawer::Draw(const Frame& frame, std::string& out) {
   switch (drawing_) {
-    case Drawing::kSixel: DrawSixel(frame, out); break;
-    case Drawing::kCells: DrawCells(frame, out); break;
-    case Drawing::kCp437: DrawCp437(frame, out); break;
+    case Drawing::kSixel:
+      DrawSixel(frame, out);
+      break;
+    case Drawing::kCells:
+      DrawCells(frame, out);
+      break;
+    case Drawing::kCp437:
+      DrawCp437(frame, out);
+      break;
   }
   known_ = true;
 }
 
 void Drawer::DrawSixel(const Frame& frame, std::string& out) {
   const int pictureHeight = kFrameHeight * sixelScale_;
-  const bool whole = !known_ ||
-                     std::memcmp(shownPalette_.data(), frame.palette, kPaletteBytes) != 0;
+  const bool whole =
+      !known_ || std::memcmp(shownPalette_.data(), frame.palette, kPaletteBytes) != 0;
   int first = 0, last = kFrameHeight - 1;  // the rows that changed
   if (!whole) {
     auto rowDiffers = [&](int y) {

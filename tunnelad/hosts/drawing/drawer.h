@@ -65,7 +65,7 @@ class Drawer {
   bool known_ = false;  // the terminal shows the last frame drawn
   std::vector<uint8_t> shownPixels_;
   std::vector<uint8_t> shownPalette_;
-  std::vector<Cell> shownCells_;            // cells: empty when unknown
+  std::vector<Cell> shownCells_;                 // cells: empty when unknown
   std::unique_ptr<bannerad::AnsiWriter> cp437_;  // cp437: null when the screen is unknown
 
   void DrawSixel(const Frame& frame, std::string& out);

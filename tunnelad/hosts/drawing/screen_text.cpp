@@ -12,8 +12,8 @@ namespace {
 constexpr uint8_t kTitleInk = 210;
 constexpr uint8_t kCreditInk = 240;
 constexpr int kGlyphSize = 8;
-constexpr int kStripTop = 191;   // the credit glyphs' top row
-constexpr int kCreditStep = 2;   // pixels between a credit glyph's columns
+constexpr int kStripTop = 191;  // the credit glyphs' top row
+constexpr int kCreditStep = 2;  // pixels between a credit glyph's columns
 constexpr int kCreditWidth = kGlyphSize * kCreditStep;
 
 // The code whose glyph is exactly rows, or -1; blank rows match nothing.
@@ -70,8 +70,8 @@ int FindScreenText(const Frame& frame, ScreenGlyph* glyphs) {
   for (int x = bestStart; bestFound > 0 && x + kCreditWidth <= kFrameWidth; x += kCreditWidth) {
     const int code = CreditCode(frame, x);
     if (code >= 0)
-      glyphs[count++] = {static_cast<uint8_t>(code), kCreditInk, x, kStripTop, kCreditWidth,
-                         kGlyphSize};
+      glyphs[count++] = {
+          static_cast<uint8_t>(code), kCreditInk, x, kStripTop, kCreditWidth, kGlyphSize};
   }
   return count;
 }

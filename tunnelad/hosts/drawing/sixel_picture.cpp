@@ -59,11 +59,11 @@ void AppendSixel(const Frame& frame, int scaleX, int scaleY, int top, int height
       AppendNumber(DacPercent(frame.palette[c * 3 + k]), out);
     }
   }
-  uint8_t masks[kColours][kFrameWidth];
+  // Each colour's sixels across the band; a colour's row is cleared once it has been sent.
+  static uint8_t masks[kColours][kFrameWidth];
   for (int band = 0; band * kBand < height; ++band) {
     const int rows = std::min(kBand, height - band * kBand);
     bool inBand[kColours] = {};
-    for (int c = 0; c < kColours; ++c) std::fill(masks[c], masks[c] + kFrameWidth, 0);
     for (int k = 0; k < rows; ++k) {
       const int first = sourceRow(band * kBand + k) * kFrameWidth;
       for (int x = 0; x < kFrameWidth; ++x) {
@@ -90,6 +90,7 @@ void AppendSixel(const Frame& frame, int scaleX, int scaleY, int top, int height
         AppendRun(static_cast<char>('?' + masks[c][x]), (next - x) * scaleX, out);
         x = next;
       }
+      std::fill(masks[c], masks[c] + end, 0);
     }
   }
   out += "\x1b\\";

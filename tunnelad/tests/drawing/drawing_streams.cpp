@@ -49,9 +49,12 @@ std::string Hex(uint32_t rgb) {
 
 std::string TerminalColour(uint32_t rgb, Colours colours) {
   switch (colours) {
-    case Colours::kTrue: return Hex(rgb);
-    case Colours::k256: return "p:" + std::to_string(NearestXtermColour(rgb));
-    case Colours::k16: return "p:" + std::to_string(Ansi(NearestTextColour(rgb)));
+    case Colours::kTrue:
+      return Hex(rgb);
+    case Colours::k256:
+      return "p:" + std::to_string(NearestXtermColour(rgb));
+    case Colours::k16:
+      return "p:" + std::to_string(Ansi(NearestTextColour(rgb)));
   }
   return "";
 }
@@ -66,7 +69,9 @@ int main(int argc, char** argv) {
   const std::string colours = argv[3];
   if (kind == "sixel" && std::sscanf(argv[3], "%dx%d", &shape.cellWidth, &shape.cellHeight) != 2)
     return 2;
-  shape.colours = colours == "true" ? Colours::kTrue : colours == "256" ? Colours::k256 : Colours::k16;
+  shape.colours = colours == "true"  ? Colours::kTrue
+                  : colours == "256" ? Colours::k256
+                                     : Colours::k16;
   shape.utf8 = kind == "cells";
   const uint32_t passes = static_cast<uint32_t>(std::stoul(argv[4]));
   const Drawing drawing = kind == "cells"   ? Drawing::kCells
@@ -99,12 +104,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kCp437Columns * kCp437Rows; ++i) {
       const uint8_t attribute = cells[i * 2 + 1];
       const int background = attribute >> 4 & 7;
-      model += std::to_string(cp437::Cp437ToUnicode(cells[i * 2])) + " p:" +
-               std::to_string(Ansi(attribute & 0x0F)) + ' ' +
-               (background == 0 ? std::string("d") : "p:" + std::to_string(Ansi(background))) + '\n';
+      model += std::to_string(cp437::Cp437ToUnicode(cells[i * 2])) +
+               " p:" + std::to_string(Ansi(attribute & 0x0F)) + ' ' +
+               (background == 0 ? std::string("d") : "p:" + std::to_string(Ansi(background))) +
+               '\n';
     }
   });
-  if (drawing == Drawing::kCp437) diffOut = Utf8FromCp437(diffOut), wholeOut = Utf8FromCp437(wholeOut);
+  if (drawing == Drawing::kCp437)
+    diffOut = Utf8FromCp437(diffOut), wholeOut = Utf8FromCp437(wholeOut);
   std::ofstream(folder + "/diff", std::ios::binary) << diffOut;
   std::ofstream(folder + "/whole", std::ios::binary) << wholeOut;
   std::ofstream(folder + "/model", std::ios::binary) << model;

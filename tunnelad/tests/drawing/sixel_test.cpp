@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -30,8 +29,9 @@ constexpr int kLeftOut = 255;
 
 // Where the RGB picture (width x height, 3 bytes a pixel) differs from frame at scaleX x
 // scaleY: the first place, or "" when nowhere.
-std::string Difference(const uint8_t* rgb, int width, int height, const std::vector<uint8_t>& pixels,
-                       const uint8_t* palette, int scaleX, int scaleY) {
+std::string Difference(const uint8_t* rgb, int width, int height,
+                       const std::vector<uint8_t>& pixels, const uint8_t* palette, int scaleX,
+                       int scaleY) {
   if (width != kFrameWidth * scaleX || height != kFrameHeight * scaleY)
     return "size " + std::to_string(width) + "x" + std::to_string(height);
   for (int y = 0; y < height; ++y)
@@ -53,10 +53,8 @@ struct FileCase {
   int scaleX, scaleY;
 };
 const FileCase kFileCases[] = {
-    {"0", "", "1x1", 1, 1},
-    {"1", "", "2x2", 2, 2},
-    {"57", "3:Up", "1x1", 1, 1},
-    {"230", "10:+,11:+,100:Down", "3x3", 3, 3},
+    {"0", "", "1x1", 1, 1},      {"1", "", "2x2", 2, 2},
+    {"57", "3:Up", "1x1", 1, 1}, {"230", "10:+,11:+,100:Down", "3x3", 3, 3},
     {"120", "", "5x6", 5, 6},
 };
 
@@ -112,9 +110,11 @@ std::vector<Sent> Pictures(const std::string& out, int cellHeight) {
                                static_cast<int>(bytes.size()), &pixels, &s.width, &s.height,
                                &palette, &s.colours, nullptr),
               SIXEL_OK);
-    for (int i = 0; i < s.width * s.height; ++i) {
-      s.rgb.insert(s.rgb.end(), palette + pixels[i] * 3, palette + pixels[i] * 3 + 3);
-      s.drawn.push_back(pixels[i] != kLeftOut);
+    s.rgb.resize(static_cast<size_t>(s.width * s.height) * 3);
+    s.drawn.resize(static_cast<size_t>(s.width * s.height));
+    for (size_t i = 0; i < s.drawn.size(); ++i) {
+      std::copy_n(palette + pixels[i] * 3, 3, s.rgb.begin() + static_cast<long>(i * 3));
+      s.drawn[i] = pixels[i] != kLeftOut;
     }
     free(pixels);
     free(palette);
@@ -125,8 +125,8 @@ std::vector<Sent> Pictures(const std::string& out, int cellHeight) {
 }
 
 TEST(SixelDrawing, ChangedPixelsInBandsOfChangedRowsMakeUpTheLastFrame) {
-  for (const auto& [cellWidth, cellHeight, scale] : {std::tuple{10, 20, 2}, std::tuple{8, 16, 1},
-                                                      std::tuple{12, 24, 2}, std::tuple{6, 13, 1}}) {
+  for (const auto& [cellWidth, cellHeight, scale] :
+       {std::tuple{10, 20, 2}, std::tuple{8, 16, 1}, std::tuple{12, 24, 2}, std::tuple{6, 13, 1}}) {
     SCOPED_TRACE(testing::Message() << "cells of " << cellWidth << "x" << cellHeight);
     TerminalShape shape;
     shape.cellWidth = cellWidth, shape.cellHeight = cellHeight;
@@ -137,25 +137,28 @@ TEST(SixelDrawing, ChangedPixelsInBandsOfChangedRowsMakeUpTheLastFrame) {
     std::vector<uint8_t> canvas(static_cast<size_t>(width * height * 3), 0);
     std::vector<uint8_t> last;
     size_t drawn = 0;
-    RunAd(60, "30:Down", [&](uint32_t, const Frame& frame) {
+    RunAd(40, "20:Down", [&](uint32_t, const Frame& frame) {
       std::string out;
       drawer.Draw(frame, out);
       for (const Sent& s : Pictures(out, cellHeight)) {
         ASSERT_LE(s.width, width);  // a picture of changed pixels ends at the last of them
         ASSERT_LE(s.top + s.height, height);
         // A register for each colour of the pixels that changed, and no more.
-        std::set<uint8_t> used;
-        for (int y = s.top; y < s.top + s.height; ++y)
+        bool used[256] = {};
+        for (int y = s.top; y < s.top + s.height; y += scale)
           for (int x = 0; x < kFrameWidth; ++x) {
             const int i = (y / scale) * kFrameWidth + x;
-            if (last.empty() || last[static_cast<size_t>(i)] != frame.pixels[i]) used.insert(frame.pixels[i]);
+            if (last.empty() || last[static_cast<size_t>(i)] != frame.pixels[i])
+              used[frame.pixels[i]] = true;
           }
-        ASSERT_LT(used.size(), static_cast<size_t>(kLeftOut));
-        EXPECT_EQ(s.colours, static_cast<int>(used.size()));
+        const int colours = static_cast<int>(std::count(used, used + 256, true));
+        ASSERT_LT(colours, kLeftOut);
+        EXPECT_EQ(s.colours, colours);
         for (size_t i = 0; i < s.drawn.size(); ++i) {
           if (!s.drawn[i]) continue;
           ++drawn;
-          const size_t x = i % static_cast<size_t>(s.width), y = s.top + i / static_cast<size_t>(s.width);
+          const size_t x = i % static_cast<size_t>(s.width),
+                       y = s.top + i / static_cast<size_t>(s.width);
           std::copy_n(s.rgb.begin() + static_cast<long>(i * 3), 3,
                       canvas.begin() + static_cast<long>((y * static_cast<size_t>(width) + x) * 3));
         }

@@ -43,7 +43,8 @@ TEST_F(TerminalFiles, AnsiArtEndsInASauceRecordOfItsSizeAndTheBoardsTitle) {
   const std::string sauce = art.substr(art.size() - 128);
   EXPECT_EQ(sauce.substr(0, 7), "SAUCE00");
   EXPECT_EQ(art[art.size() - 129], '\x1a');
-  const std::string title(kBuiltInBoard.title.chars, static_cast<size_t>(kBuiltInBoard.title.length));
+  const std::string title(kBuiltInBoard.title.chars,
+                          static_cast<size_t>(kBuiltInBoard.title.length));
   EXPECT_EQ(sauce.substr(7, title.size()), title);
   EXPECT_EQ(LittleEndian(sauce, 90, 4), art.size() - 129);
   EXPECT_EQ(LittleEndian(sauce, 96, 2), 80u);  // width
