@@ -21,8 +21,8 @@ display=:$(cat "$work/display")
 failures=0
 
 # Shows FILE in a fresh xterm of 6 x 13 cells (the fixed font) with 256 colour registers, and
-# cursor hidden, and compares the screen with RAW at SCALE until it matches or two seconds
-# have passed.
+# cursor hidden, and compares the screen with RAW at SCALE until it matches or ten seconds
+# have passed (a loaded machine's xterm may still be drawing when cat has written it all).
 show() {
   file=$1 raw=$2 scale=$3 what=$4
   rm -f "$work/shown"
@@ -31,7 +31,7 @@ show() {
     -e sh -c "printf '\\033[?25l'; cat '$file'; touch '$work/shown'; exec sleep 60" 2>/dev/null &
   term=$!
   verdict="not shown"
-  for _ in $(seq 20); do
+  for _ in $(seq 100); do
     sleep 0.1
     [ -f "$work/shown" ] || continue
     xwd -display "$display" -root -silent >"$work/screen.xwd"
