@@ -82,6 +82,38 @@ TEST(Drawings, ACellTakesItsBrightestDotsColour) {
   EXPECT_EQ(cells[0].ch, U'\u2800' + 0x01 + 0x80);
 }
 
+// Half blocks of two colours: the background can only be one of the eight dark colours.
+TEST(Drawings, Cp437HalvesOfTwoColoursKeepBothVisible) {
+  // DAC values of the text colours: 0, 21 (0x55) and 42 (0xAA) and 63 (0xFF).
+  constexpr uint8_t kDac[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                   {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                   {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                   {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  struct Case {
+    int top, bottom;  // text colours of the halves, 0 unlit
+    uint8_t code, attribute;
+  } cases[] = {
+      {12, 1, 0xDF, 0x1C},   // bright over dark: the dark one is the background
+      {1, 12, 0xDC, 0x1C},   // and the other way up
+      {15, 14, 0xDF, 0x6F},  // both bright: the lower in its dark twin
+      {10, 8, 0xDC, 0x28},   // the lower dark grey, whose twin is black: the upper dimmed
+      {9, 9, 0xDB, 0x09},    // one colour: a full block
+      {0, 7, 0xDC, 0x07},    // one half lit, on black
+      {3, 0, 0xDF, 0x03},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.top << " over " << c.bottom);
+    HandFrame hand;
+    hand.Colour(1, kDac[c.top][0], kDac[c.top][1], kDac[c.top][2]);
+    hand.Colour(2, kDac[c.bottom][0], kDac[c.bottom][1], kDac[c.bottom][2]);
+    hand.Set(1, 2, 1), hand.Set(2, 5, 2);  // a pixel in each half of the top left cell
+    uint8_t text[kCp437Columns * kCp437Rows * 2];
+    Cp437Picture(hand.AsFrame(), text);
+    EXPECT_EQ(text[0], c.code);
+    EXPECT_EQ(text[1], c.attribute);
+  }
+}
+
 struct AdRun {
   uint32_t passes;
   const char* keys;
