@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bannerad/tests/vt_screen.h"
 #include "tunnelad/content.h"
 #include "tunnelad/hosts/drawing/cell_picture.h"
 #include "tunnelad/hosts/drawing/drawer.h"
@@ -188,6 +189,26 @@ TEST(Drawings, TheTitleNumberAndCreditReadAsTextAt80x25) {
         EXPECT_NE((credit + credit).find(bottom), std::string::npos) << bottom;
       }
     }
+  }
+}
+
+// BBS terminals move to the next row as soon as the last column is written, and scroll on the
+// bottom row: frame after frame the cp437 drawing must never make them.
+TEST(Drawings, Cp437FrameByFrameOnABbsTerminalShowsTheLastFrameWithoutScrolling) {
+  for (const AdRun& run : kRuns) {
+    SCOPED_TRACE(testing::Message() << run.passes << " passes");
+    Drawer drawer(Drawing::kCp437, TerminalShape{});
+    bannerad::VtScreen vt(kCp437Columns, kCp437Rows, bannerad::Wrap::kImmediate, /*utf8=*/false);
+    uint8_t cells[kCp437Columns * kCp437Rows * 2];
+    RunAd(run.passes, run.keys, [&](uint32_t, const Frame& frame) {
+      std::string out;
+      drawer.Draw(frame, out);
+      vt.Feed(out);
+      Cp437Picture(frame, cells);
+    });
+    EXPECT_TRUE(bannerad::Shows(vt, cells, 1, 1));
+    EXPECT_EQ(vt.scrolls, 0);
+    EXPECT_EQ(vt.lastColumnWrites, 0);
   }
 }
 
