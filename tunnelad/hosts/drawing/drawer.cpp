@@ -41,6 +41,8 @@ Drawer::Drawer(Drawing drawing, const TerminalShape& shape)
 }
 
 Drawer::~Drawer() = default;
+Drawer::Drawer(Drawer&&) noexcept = default;
+Drawer& Drawer::operator=(Drawer&&) noexcept = default;
 
 void Drawer::Begin(std::string& out) {
   // Code page 437 terminals of boards know no alternate screen; the others keep the caller's

@@ -42,8 +42,8 @@ class Drawer {
  public:
   Drawer(Drawing drawing, const TerminalShape& shape);
   ~Drawer();
-  Drawer(const Drawer&) = delete;
-  Drawer& operator=(const Drawer&) = delete;
+  Drawer(Drawer&&) noexcept;
+  Drawer& operator=(Drawer&&) noexcept;
 
   // Sets the terminal up: the alternate screen where it has one, cursor hidden, cleared.
   void Begin(std::string& out);
