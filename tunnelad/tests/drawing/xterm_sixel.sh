@@ -16,7 +16,10 @@ cleanup() {
 trap cleanup EXIT
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+# Should the test be killed, the server goes too.
+(while kill -0 $$ 2>/dev/null; do sleep 1; done; kill "$xvfb" 2>/dev/null) &
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "FAILED: Xvfb gave no display"; exit 1; }
 display=:$(cat "$work/display")
 failures=0
 
@@ -33,6 +36,7 @@ show() {
   verdict="not shown"
   for _ in $(seq 100); do
     sleep 0.1
+    kill -0 "$term" 2>/dev/null || break
     [ -f "$work/shown" ] || continue
     xwd -display "$display" -root -silent >"$work/screen.xwd"
     if verdict=$(python3 "$compare" "$work/screen.xwd" "$raw" "$scale" 2>&1); then
