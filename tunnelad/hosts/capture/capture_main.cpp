@@ -119,7 +119,15 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   auto castMs = [&host, loopStart]() {
     return (host.Retraces() - loopStart) * 1000 / kRetracesPerSecond;
   };
-  if (cast != nullptr) recording.emplace(options.castColumns, options.castRows).AddFrame(frame, 0);
+  // The recording goes to its file a pass at a time, so a long run never holds it whole.
+  auto recorded = [&recording, cast]() {
+    const std::string events = recording->TakeText();
+    return std::fwrite(events.data(), 1, events.size(), cast) == events.size();
+  };
+  if (cast != nullptr) {
+    recording.emplace(options.castColumns, options.castRows).AddFrame(frame, 0);
+    if (!recorded()) return failed(cast);
+  }
 
   // Each frame lasts until the next pass ends, in whole hundredths of the virtual clock, so
   // the delays add up to the run's real length instead of drifting from it.
@@ -143,7 +151,13 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
       failedFrame = video;
       return false;
     }
-    if (recording) recording->AddFrame(frame, castMs());
+    if (recording) {
+      recording->AddFrame(frame, castMs());
+      if (!recorded()) {
+        failedFrame = cast;
+        return false;
+      }
+    }
     if (progress.Due())
       progress.Draw(pass, BytesSoFar({gif, video}), gif != nullptr ? animation.Held() : 0);
     return true;
@@ -156,7 +170,7 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
                                  std::to_string(KeyBuffer::kCapacity)});
   // Straight from the failed write, so errno still tells why.
   if (end.why == ScriptedEnd::Why::kStopped)
-    return failedFrame == gif ? failed(gif) : videoFailed();
+    return failedFrame == video ? videoFailed() : failed(failedFrame);
 
   const Palette8 widened = WidenedPalette();
   // With no pass run (--passes 0, or Esc at pass 1) the GIF and the video still show the
@@ -178,7 +192,6 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   if (!write(sixel, sixel != nullptr ? SixelFile(frame, options.scale.width, options.scale.height)
                                      : std::string()))
     return failed(sixel);
-  if (!write(cast, recording ? recording->Text() : std::string())) return failed(cast);
   if (video != nullptr && !movie.Finish()) return videoFailed();
   if (!outputs.Commit()) return cli::ReportProblem(kProgram, outputs.Failure());
   return cli::kExitOk;

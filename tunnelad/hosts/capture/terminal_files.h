@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "tunnelad/board.h"
 #include "tunnelad/hosts/drawing/drawer.h"
@@ -25,7 +26,8 @@ class CastRecording {
   CastRecording(int columns, int rows);
   // Appends the drawing of frame, shown at nowMs milliseconds into the run.
   void AddFrame(const drawing::Frame& frame, uint64_t nowMs);
-  const std::string& Text() const { return text_; }
+  // The recording's text since the last call (the header first), for the caller to write.
+  std::string TakeText() { return std::exchange(text_, std::string()); }
 
  private:
   drawing::Drawer drawer_;
