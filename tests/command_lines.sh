@@ -111,7 +111,7 @@ tunnelad-capture|--raw - --png -|2|err|tunnelad-capture: --png: '-' is the file 
 bannerad-capture|--png same.png --gif same.png|2|err|bannerad-capture: --gif: 'same.png' is the file of --png already
 bannerad-capture|--cast - --png -|2|err|bannerad-capture: --png: '-' is the file of --cast already
 bannerad-capture||2|err|bannerad-capture: --cells/--ans/--cast/--png/--gif/--video: nothing to write: give at least one (see --help)
-tunnelad-capture||2|err|tunnelad-capture: --raw/--png/--gif/--video: nothing to write: give at least one (see --help)
+tunnelad-capture||2|err|tunnelad-capture: --raw/--png/--gif/--video/--ans/--sixel/--cast: nothing to write: give at least one (see --help)
 EOF
   leftovers=$(ls -A "$work" | grep -v -x -e out -e err)
   [ -z "$leftovers" ] || fail "files left behind: $leftovers"

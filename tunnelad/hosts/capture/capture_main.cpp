@@ -1,6 +1,7 @@
 // tunnelad-capture: runs the tunnel ad's start-up and frame loop on the headless host, with a
 // virtual clock and keys from a script, and writes what the screen showed to files: the raw
-// frame buffer, a PNG of the last frame, an animated GIF or a video of every pass. The same
+// frame buffer, a PNG of the last frame, an animated GIF or a video of every pass, the last
+// frame as ANSI art or a sixel picture, and a terminal recording of every pass. The same
 // arguments always give the same files, so people share them and the tests compare them.
 //
 // Passes are counted from 1. The keys of pass P go into the keyboard buffer just before pass
@@ -12,16 +13,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 #include <string>
 
-#include "tunnelad/board_file/tunnel_board_file.h"
 #include "capturekit/image_files.h"
 #include "capturekit/tick_clock.h"
 #include "capturekit/video_files.h"
 #include "cli/exit_status.h"
 #include "cli/output_files.h"
+#include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/hosts/capture/capture_options.h"
 #include "tunnelad/hosts/capture/capture_progress.h"
+#include "tunnelad/hosts/capture/terminal_files.h"
 #include "tunnelad/hosts/headless/headless_host.h"
 #include "tunnelad/tunnelad.h"
 #include "vga/vga.h"
@@ -59,8 +62,9 @@ uint64_t BytesSoFar(std::initializer_list<std::FILE*> streams) {
 // seconds: 11681 / 500, exactly.
 constexpr uint64_t kPassSeconds = 3 * 1000;  // that kRefreshesPerKilosecond passes take
 constexpr uint64_t kRateDivisor = std::gcd(vga::kRefreshesPerKilosecond, kPassSeconds);
-constexpr capturekit::FrameRate kPassRate = {static_cast<int>(vga::kRefreshesPerKilosecond / kRateDivisor),
-                                 static_cast<int>(kPassSeconds / kRateDivisor)};
+constexpr capturekit::FrameRate kPassRate = {
+    static_cast<int>(vga::kRefreshesPerKilosecond / kRateDivisor),
+    static_cast<int>(kPassSeconds / kRateDivisor)};
 static_assert(kPassRate.frames == 11681 && kPassRate.seconds == 500);
 constexpr capturekit::ImageScale kVideoScale = {5, 6};
 
@@ -70,11 +74,17 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   std::FILE* png = nullptr;
   std::FILE* gif = nullptr;
   std::FILE* video = nullptr;
+  std::FILE* ans = nullptr;
+  std::FILE* sixel = nullptr;
+  std::FILE* cast = nullptr;
   // Opened before the run, so that an output that cannot be written fails at once.
   if (!outputs.OpenWanted({{"--raw", options.rawPath, raw},
                            {"--png", options.pngPath, png},
                            {"--gif", options.gifPath, gif},
-                           {"--video", options.videoPath, video}}))
+                           {"--video", options.videoPath, video},
+                           {"--ans", options.ansPath, ans},
+                           {"--sixel", options.sixelPath, sixel},
+                           {"--cast", options.castPath, cast}}))
     return cli::ReportProblem(kProgram, outputs.Failure());
   auto failed = [&outputs](std::FILE* stream) {
     return cli::ReportProblem(kProgram, outputs.Fail(stream, errno));
@@ -84,7 +94,7 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   if (options.font) UseTextFont(options.font->data());
   if (!StartTunnelAd(gAd, host, board))
     return cli::ReportProblem(kProgram, {"start-up", host.Report() ? host.Report() : "no screen"},
-                         cli::kExitNoDisplay);
+                              cli::kExitNoDisplay);
   const uint64_t loopStart = host.Retraces();
 
   // Declared after the outputs, so an abandoned GIF or video is closed while its file is
@@ -96,18 +106,35 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
     return failed(gif);
   capturekit::VideoWriter movie;
   auto videoFailed = [&]() {
-    return cli::ReportProblem(kProgram, capturekit::VideoFailure(movie, outputs, video, options.videoPath));
+    return cli::ReportProblem(kProgram,
+                              capturekit::VideoFailure(movie, outputs, video, options.videoPath));
   };
   if (video != nullptr &&
       !movie.Begin(video, *capturekit::VideoKindFor(options.videoPath), kScreenWidth, kScreenHeight,
                    options.scaleGiven ? options.scale : kVideoScale, kPassRate))
     return videoFailed();
 
+  std::optional<CastRecording> recording;
+  const drawing::Frame frame = {ScreenPixels(), ScreenPalette()};
+  auto castMs = [&host, loopStart]() {
+    return (host.Retraces() - loopStart) * 1000 / kRetracesPerSecond;
+  };
+  // The recording goes to its file a pass at a time, so a long run never holds it whole.
+  auto recorded = [&recording, cast]() {
+    const std::string events = recording->TakeText();
+    return std::fwrite(events.data(), 1, events.size(), cast) == events.size();
+  };
+  if (cast != nullptr) {
+    recording.emplace(options.castColumns, options.castRows).AddFrame(frame, 0);
+    if (!recorded()) return failed(cast);
+  }
+
   // Each frame lasts until the next pass ends, in whole hundredths of the virtual clock, so
   // the delays add up to the run's real length instead of drifting from it.
   capturekit::TickClock clock(kRetracesPerSecond);
   CaptureProgress progress(
-      options.passes, raw != nullptr ? uint64_t{kScreenWidth} * kScreenHeight + capturekit::kPaletteBytes : 0,
+      options.passes,
+      raw != nullptr ? uint64_t{kScreenWidth} * kScreenHeight + capturekit::kPaletteBytes : 0,
       gif != nullptr);
   // The output whose frame could not be added, when one could not.
   std::FILE* failedFrame = nullptr;
@@ -124,6 +151,13 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
       failedFrame = video;
       return false;
     }
+    if (recording) {
+      recording->AddFrame(frame, castMs());
+      if (!recorded()) {
+        failedFrame = cast;
+        return false;
+      }
+    }
     if (progress.Due())
       progress.Draw(pass, BytesSoFar({gif, video}), gif != nullptr ? animation.Held() : 0);
     return true;
@@ -136,7 +170,7 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
                                  std::to_string(KeyBuffer::kCapacity)});
   // Straight from the failed write, so errno still tells why.
   if (end.why == ScriptedEnd::Why::kStopped)
-    return failedFrame == gif ? failed(gif) : videoFailed();
+    return failedFrame == video ? videoFailed() : failed(failedFrame);
 
   const Palette8 widened = WidenedPalette();
   // With no pass run (--passes 0, or Esc at pass 1) the GIF and the video still show the
@@ -146,10 +180,18 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
     return failed(gif);
   if (video != nullptr && movie.Frames() == 0 && !movie.AddFrame(ScreenPixels(), widened.data()))
     return videoFailed();
-  if (raw != nullptr && !capturekit::WriteRawFrame(raw, Screen(ScreenPalette()))) return failed(raw);
+  if (raw != nullptr && !capturekit::WriteRawFrame(raw, Screen(ScreenPalette())))
+    return failed(raw);
   if (png != nullptr && !capturekit::WritePngFrame(png, Screen(widened.data()), options.scale))
     return failed(png);
   if (gif != nullptr && !animation.Finish()) return failed(gif);
+  auto write = [](std::FILE* stream, const std::string& bytes) {
+    return stream == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+  };
+  if (!write(ans, ans != nullptr ? AnsFile(frame, board) : std::string())) return failed(ans);
+  if (!write(sixel, sixel != nullptr ? SixelFile(frame, options.scale.width, options.scale.height)
+                                     : std::string()))
+    return failed(sixel);
   if (video != nullptr && !movie.Finish()) return videoFailed();
   if (!outputs.Commit()) return cli::ReportProblem(kProgram, outputs.Failure());
   return cli::kExitOk;
@@ -163,7 +205,8 @@ int main(int argc, char** argv) {
   CaptureOptions options;
   cli::ArgumentProblem problem;
   const cli::OptionParser::Result result = ParseCaptureOptions(argc, argv, options, problem);
-  if (result != cli::OptionParser::Result::kRun) return cli::FinishParse(result, kProgram, Usage(), problem);
+  if (result != cli::OptionParser::Result::kRun)
+    return cli::FinishParse(result, kProgram, Usage(), problem);
   // Before any output is opened, so that a bad board file leaves nothing behind.
   const TunnelBoard* board = TunnelBoardFor(options.boardPath);
   if (board == nullptr) return cli::kExitBadBoard;

@@ -10,10 +10,12 @@ namespace tunnelad {
 
 namespace {
 
-constexpr uint32_t kMaxPasses = 1000000;  // about twelve hours of the ad
+constexpr uint32_t kMaxPasses = 1000000;                   // about twelve hours of the ad
+constexpr uint32_t kMinCastSize = 2, kMaxCastSize = 1000;  // columns or rows
 
 constexpr const char* kUsage =
-    "usage: tunnelad-capture [options] (--raw FILE | --png FILE | --gif FILE | --video FILE)...\n"
+    "usage: tunnelad-capture [options] (--raw FILE | --png FILE | --gif FILE | --video FILE |\n"
+    "                        --ans FILE | --sixel FILE | --cast FILE)...\n"
     "Runs the tunnel ad without a screen and writes what it showed.\n"
     "\n"
     "  --passes N            passes of the frame loop to run, 0..1000000 (default 230,\n"
@@ -30,7 +32,14 @@ constexpr const char* kUsage =
     "  --video FILE          the whole run as a video, one frame a pass at the VGA's\n"
     "                        70.086/3 frames a second: FILE.mp4 is H.264, FILE.webm VP9\n"
     "                        (--scale 5x6 unless --scale is given)\n"
-    "  --scale WxH           each pixel becomes W x H pixels of the PNG, GIF and video,\n"
+    "  --ans FILE            the last frame as 80 x 25 ANSI art in code page 437 half and\n"
+    "                        full blocks and the 16 text colours, with a SAUCE record\n"
+    "  --sixel FILE          the last frame as a sixel picture, exactly (--scale applies)\n"
+    "  --cast FILE           the whole run as an asciinema v2 recording of the terminal\n"
+    "                        drawing in braille cells and 24-bit colour, one event a pass\n"
+    "  --cast-size CxR       the recording's terminal, C columns by R rows, 2..1000 each\n"
+    "                        (default 80x25; 160x50 or more shows every pixel as a dot)\n"
+    "  --scale WxH           each pixel becomes W x H pixels of the PNG, GIF, sixel and video,\n"
     "                        1..10 each (default 1x1; 5x6 gives the 4:3 picture the ad\n"
     "                        showed)\n"
     "  --font FILE           the text's 8 x 8 font from FILE: 2048 bytes, 8 a glyph for\n"
@@ -97,6 +106,16 @@ cli::OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv,
     options.videoPath = value;
     return std::string();
   });
+  parser.AddFileName("--ans", options.ansPath);
+  parser.AddFileName("--sixel", options.sixelPath);
+  parser.AddFileName("--cast", options.castPath);
+  parser.Add("--cast-size", [&options](const std::string& value) {
+    const std::optional<cli::WxH> size = cli::ParseWxH(value, kMinCastSize, kMaxCastSize);
+    if (!size) return cli::NotAWxH(value, kMinCastSize, kMaxCastSize);
+    options.castColumns = static_cast<int>(size->width);
+    options.castRows = static_cast<int>(size->height);
+    return std::string();
+  });
   parser.AddFileName("--board", options.boardPath);
 
   const cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
@@ -107,8 +126,10 @@ cli::OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv,
     return cli::OptionParser::Result::kBad;
   }
   if (options.rawPath.empty() && options.pngPath.empty() && options.gifPath.empty() &&
-      options.videoPath.empty()) {
-    problem = {"--raw/--png/--gif/--video", "nothing to write: give at least one (see --help)"};
+      options.videoPath.empty() && options.ansPath.empty() && options.sixelPath.empty() &&
+      options.castPath.empty()) {
+    problem = {"--raw/--png/--gif/--video/--ans/--sixel/--cast",
+               "nothing to write: give at least one (see --help)"};
     return cli::OptionParser::Result::kBad;
   }
   return cli::OptionParser::Result::kRun;

@@ -1,6 +1,6 @@
 // The command line of tunnelad-capture: what to run (passes, the clock at start, the keys) and
-// what to write (raw, PNG, GIF and video at a scale), read with the capture toolkit's option
-// parser.
+// what to write (raw, PNG, GIF and video at a scale; ANSI art, sixel and a terminal recording),
+// read with the capture toolkit's option parser.
 #pragma once
 
 #include <array>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/arguments.h"
 #include "capturekit/image_files.h"
+#include "cli/arguments.h"
 #include "tunnelad/hosts/common/key_script.h"
 #include "tunnelad/hosts/common/time_of_day.h"
 
@@ -25,6 +25,8 @@ struct CaptureOptions {
   capturekit::ImageScale scale;
   bool scaleGiven = false;  // a video without --scale is 5 x 6, the picture the ad showed
   std::string rawPath, pngPath, gifPath, videoPath;
+  std::string ansPath, sixelPath, castPath;
+  int castColumns = 80, castRows = 25;  // --cast-size
   // --font: another 8 x 8 font for the screen's text, 256 glyphs of 8 rows.
   std::optional<std::array<uint8_t[8], 256>> font;
   std::string boardPath;  // empty for the built-in board

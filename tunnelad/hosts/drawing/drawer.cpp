@@ -1,63 +1,132 @@
-// A plain drawing for every kind: 80 x 25 cells, each the background colour of the 16 that
-// is nearest the brightest pixel of its 4 x 8 block. Only changed cells are sent.
 #include "tunnelad/hosts/drawing/drawer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "bannerad/ansi/ansi_writer.h"
+#include "tunnelad/hosts/drawing/cell_picture.h"
+#include "tunnelad/hosts/drawing/cell_writer.h"
+#include "tunnelad/hosts/drawing/sixel_picture.h"
 
 namespace tunnelad::drawing {
 
 namespace {
 
-constexpr int kScreenWidth = 320;
-constexpr int kBlockWidth = 4, kBlockHeight = 8;
+constexpr int kMaxSixelScale = 10;
+constexpr int kPaletteBytes = 256 * 3;
+constexpr const char* kHideCursor = "\x1b[?25l";
+constexpr const char* kShowCursor = "\x1b[?25h";
+constexpr const char* kAlternateScreen = "\x1b[?1049h";
+constexpr const char* kMainScreen = "\x1b[?1049l";
+constexpr const char* kResetClear = "\x1b[0m\x1b[H\x1b[2J";
 
-// The ANSI colour (0..7, 8 for bright) nearest a DAC colour, by its components' halves.
-uint8_t AnsiColour(const uint8_t* rgb) {
-  const int top =
-      rgb[0] > rgb[1] ? (rgb[0] > rgb[2] ? rgb[0] : rgb[2]) : (rgb[1] > rgb[2] ? rgb[1] : rgb[2]);
-  if (top < 8) return 0;
-  const int half = top / 2;
-  const uint8_t colour = static_cast<uint8_t>((rgb[0] > half ? 1 : 0) | (rgb[1] > half ? 2 : 0) |
-                                              (rgb[2] > half ? 4 : 0));
-  return static_cast<uint8_t>(colour | (top > 40 ? 8 : 0));
+// The largest whole scale whose picture fits the terminal above its last row (so that the
+// cursor's step below the picture never scrolls it); 1 when the cell size is unknown.
+int SixelScaleFor(const TerminalShape& shape) {
+  if (shape.cellWidth <= 0 || shape.cellHeight <= 0) return 1;
+  const int across = shape.columns * shape.cellWidth / kFrameWidth;
+  const int down = (shape.rows - 1) * shape.cellHeight / kFrameHeight;
+  return std::clamp(std::min(across, down), 1, kMaxSixelScale);
 }
 
-int Brightness(const uint8_t* rgb) { return rgb[0] * 3 + rgb[1] * 6 + rgb[2]; }
+void MoveTo(int row, int column, std::string& out) {
+  out += "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+}
 
 }  // namespace
 
-Drawer::Drawer(Drawing, const TerminalShape& shape) : shape_(shape) {}
+Drawer::Drawer(Drawing drawing, const TerminalShape& shape)
+    : drawing_(drawing), shape_(shape), sixelScale_(SixelScaleFor(shape)) {
+  if (drawing_ == Drawing::kCp437) shape_.columns = kCp437Columns, shape_.rows = kCp437Rows;
+}
+
+Drawer::~Drawer() = default;
+Drawer::Drawer(Drawer&&) noexcept = default;
+Drawer& Drawer::operator=(Drawer&&) noexcept = default;
 
 void Drawer::Begin(std::string& out) {
-  out += "\x1b[?25l\x1b[0m\x1b[2J";
+  // Code page 437 terminals of boards know no alternate screen; the others keep the caller's
+  // screen behind it.
+  if (drawing_ != Drawing::kCp437) out += kAlternateScreen;
+  out += kHideCursor;
+  out += kResetClear;
+  Invalidate();
+}
+
+void Drawer::Invalidate() {
   known_ = false;
+  shownCells_.clear();
+  cp437_.reset();
+}
+
+void Drawer::End(std::string& out) {
+  out += kResetClear;
+  out += kShowCursor;
+  if (drawing_ != Drawing::kCp437) out += kMainScreen;
+  Invalidate();
 }
 
 void Drawer::Draw(const Frame& frame, std::string& out) {
-  const size_t start = out.size();
-  for (int row = 0; row < kRows && row < shape_.rows; ++row) {
-    int cursor = -1;  // the column the terminal's cursor is at, -1 when not known
-    for (int column = 0; column < kColumns && column < shape_.columns; ++column) {
-      const uint8_t* brightest = frame.palette;
-      for (int y = 0; y < kBlockHeight; ++y)
-        for (int x = 0; x < kBlockWidth; ++x) {
-          const int index = (row * kBlockHeight + y) * kScreenWidth + column * kBlockWidth + x;
-          const uint8_t* rgb = frame.palette + 3 * frame.pixels[index];
-          if (Brightness(rgb) > Brightness(brightest)) brightest = rgb;
-        }
-      const uint8_t colour = AnsiColour(brightest);
-      if (known_ && shown_[row][column] == colour) continue;
-      shown_[row][column] = colour;
-      if (cursor != column)
-        out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-      out += "\x1b[" + std::to_string((colour & 8) ? 100 + (colour & 7) : 40 + colour) + "m ";
-      cursor = column + 1;
-    }
+  switch (drawing_) {
+    case Drawing::kSixel:
+      DrawSixel(frame, out);
+      break;
+    case Drawing::kCells:
+      DrawCells(frame, out);
+      break;
+    case Drawing::kCp437:
+      DrawCp437(frame, out);
+      break;
   }
-  if (out.size() != start) out += "\x1b[0m";
   known_ = true;
 }
 
-void Drawer::Invalidate() { known_ = false; }
+void Drawer::DrawSixel(const Frame& frame, std::string& out) {
+  const int pictureHeight = kFrameHeight * sixelScale_;
+  const bool whole =
+      !known_ || std::memcmp(shownPalette_.data(), frame.palette, kPaletteBytes) != 0;
+  int first = 0, last = kFrameHeight - 1;  // the rows that changed
+  if (!whole) {
+    auto rowDiffers = [&](int y) {
+      return std::memcmp(shownPixels_.data() + y * kFrameWidth, frame.pixels + y * kFrameWidth,
+                         kFrameWidth) != 0;
+    };
+    while (first < kFrameHeight && !rowDiffers(first)) ++first;
+    if (first == kFrameHeight) return;
+    while (!rowDiffers(last)) --last;
+  }
+  // With the cell size known the changed rows go alone, from the top of the text row that
+  // holds the first of them; otherwise the picture goes from the top left. Either way only
+  // pixels that changed are drawn, unless the whole picture is due.
+  int top = 0, height = pictureHeight;
+  if (!whole && shape_.cellHeight > 0) {
+    const int textRow = first * sixelScale_ / shape_.cellHeight;
+    top = textRow * shape_.cellHeight;
+    height = (last + 1) * sixelScale_ - top;
+    MoveTo(textRow + 1, 1, out);
+  } else {
+    height = (last + 1) * sixelScale_;
+    MoveTo(1, 1, out);
+  }
+  AppendSixel(frame, sixelScale_, sixelScale_, top, height, whole ? nullptr : shownPixels_.data(),
+              out);
+  shownPixels_.assign(frame.pixels, frame.pixels + kFrameWidth * kFrameHeight);
+  shownPalette_.assign(frame.palette, frame.palette + kPaletteBytes);
+}
 
-void Drawer::End(std::string& out) { out += "\x1b[0m\x1b[?25h\r\n"; }
+void Drawer::DrawCells(const Frame& frame, std::string& out) {
+  std::vector<Cell> cells;
+  CellPicture(frame, shape_.columns, shape_.rows, cells);
+  AppendCellChanges(cells, shape_.columns, shape_.rows, shape_.colours, shownCells_, out);
+}
+
+void Drawer::DrawCp437(const Frame& frame, std::string& out) {
+  uint8_t cells[kCp437Columns * kCp437Rows * 2];
+  Cp437Picture(frame, cells);
+  if (!cp437_)
+    cp437_ = std::make_unique<bannerad::AnsiWriter>(kCp437Columns, kCp437Rows,
+                                                    bannerad::Charset::kCp437);
+  cp437_->Update(cells, 1, 1, out);
+}
 
 }  // namespace tunnelad::drawing

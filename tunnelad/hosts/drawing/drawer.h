@@ -1,46 +1,76 @@
-// The 320 x 200 screen drawn on a character terminal: as a sixel picture, as UTF-8 characters
-// in 256 or 24-bit colour, or as code page 437 blocks in the 16 ANSI colours. A Drawer keeps
-// what the caller's screen shows, so that each Draw sends only what changed.
+// Draws the tunnel ad's 320 x 200 x 256 screen in a terminal, one of three ways: as a sixel
+// picture (the frame exactly), as UTF-8 braille and block cells in 24-bit or 256 colour, or as
+// code page 437 half blocks in the 16 ANSI colours. A host makes one Drawer for the caller's
+// terminal, sends what Begin appends, then what Draw appends for each frame it shows, and what
+// End appends when it leaves. Draw sends only what changed since the frame before it.
+//
+// The rules that turn pixels into cells (which dot is lit, a cell's colour, the text drawn as
+// characters) are in cell_picture.h; docs/terminal-drawing.md states them for people.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace bannerad {
+class AnsiWriter;
+}
 
 namespace tunnelad::drawing {
 
 enum class Drawing : uint8_t { kSixel, kCells, kCp437 };
 enum class Colours : uint8_t { k16, k256, kTrue };
 
+// What the host knows of the caller's terminal; a cell size of 0 is unknown.
 struct TerminalShape {
   int columns = 80, rows = 25;
-  int cellWidth = 0, cellHeight = 0;  // pixels of a character cell; 0: not known
+  int cellWidth = 0, cellHeight = 0;
   Colours colours = Colours::k16;
   bool utf8 = false;
 };
 
-// 320 * 200 palette indices row by row; 256 * 3 DAC values 0..63.
+// A frame of the ad: 320 * 200 palette indices row by row, and 256 * 3 DAC values 0..63.
 struct Frame {
   const uint8_t* pixels;
   const uint8_t* palette;
 };
 
+struct Cell;  // cell_picture.h
+
 class Drawer {
  public:
   Drawer(Drawing drawing, const TerminalShape& shape);
-  // Sets the terminal up: cursor hidden, modes, clear.
+  ~Drawer();
+  Drawer(Drawer&&) noexcept;
+  Drawer& operator=(Drawer&&) noexcept;
+
+  // Sets the terminal up: the alternate screen where it has one, cursor hidden, cleared.
   void Begin(std::string& out);
-  // Only what changed since the last Draw (all of it after Begin or Invalidate).
+  // Appends what turns the picture last drawn into frame: everything after Begin or
+  // Invalidate, otherwise only what changed.
   void Draw(const Frame& frame, std::string& out);
   // The caller's screen is unknown: the next Draw sends all.
   void Invalidate();
-  // Puts the terminal back: colours, cursor, modes.
+  // Puts the terminal back: colours, cursor, the screen and modes Begin changed.
   void End(std::string& out);
 
+  // The sixel picture's scale: each screen pixel becomes scale x scale pixels.
+  int SixelScale() const { return sixelScale_; }
+
  private:
-  static constexpr int kColumns = 80, kRows = 25;
+  Drawing drawing_;
   TerminalShape shape_;
-  uint8_t shown_[kRows][kColumns] = {};
-  bool known_ = false;
+  int sixelScale_ = 1;
+  bool known_ = false;  // the terminal shows the last frame drawn
+  std::vector<uint8_t> shownPixels_;
+  std::vector<uint8_t> shownPalette_;
+  std::vector<Cell> shownCells_;                 // cells: empty when unknown
+  std::unique_ptr<bannerad::AnsiWriter> cp437_;  // cp437: null when the screen is unknown
+
+  void DrawSixel(const Frame& frame, std::string& out);
+  void DrawCells(const Frame& frame, std::string& out);
+  void DrawCp437(const Frame& frame, std::string& out);
 };
 
 }  // namespace tunnelad::drawing

@@ -186,6 +186,12 @@ TEST_F(CaptureCli, BadArgumentsExitTwoNameTheArgumentAndLeaveNoFile) {
       {{"--video", In("out.mp4.gif")}, "--video"},
       {{"--video", In("missing/out.mp4")}, "--video"},
       {{"--video", In("adir.webm")}, "--video"},
+      {{"--raw", raw, "--ans", In("missing/x.ans")}, "--ans"},
+      {{"--raw", raw, "--sixel", In("adir")}, "--sixel"},
+      {{"--raw", raw, "--cast", In("missing/x.cast")}, "--cast"},
+      {{"--cast", In("x.cast"), "--cast-size", "1x25"}, "--cast-size"},
+      {{"--cast", In("x.cast"), "--cast-size", "80x1001"}, "--cast-size"},
+      {{"--cast", In("x.cast"), "--cast-size", "80"}, "--cast-size"},
   };
   fs::create_directory(dir_ / "adir.webm");
   std::ofstream(In("short.fnt"), std::ios::binary) << std::string(2047, '\x18');
@@ -231,7 +237,8 @@ TEST_F(CaptureCli, HelpListsEveryOptionAndSucceeds) {
   Bytes text = ReadBytes(out);
   std::string usage(text.begin(), text.end());
   for (const char* option :
-       {"--passes", "--clock", "--keys", "--raw", "--png", "--gif", "--video", "--scale", "--font"})
+       {"--passes", "--clock", "--keys", "--raw", "--png", "--gif", "--video", "--scale", "--font",
+        "--ans", "--sixel", "--cast", "--cast-size"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
