@@ -118,4 +118,18 @@ class BoardFile::Section {
 // Prints the fault's one line on standard error, in one write; returns cli::kExitBadBoard.
 int ReportBoardFileError(const BoardFileError& error);
 
+// An ad's board (Loaded: LoadedTunnelBoard or LoadedBannerBoard) from a board file's bytes
+// handed over whole, read as the file path would be. Null with problem set to the fault's one
+// line when the file has one.
+template <class Loaded>
+std::unique_ptr<const Loaded> LoadBoardText(std::string_view text, const std::string& path,
+                                            std::string& problem) {
+  try {
+    return std::make_unique<const Loaded>(BoardFile::Parse(text, path));
+  } catch (const BoardFileError& error) {
+    problem = error.what();
+    return nullptr;
+  }
+}
+
 }  // namespace boardfile
