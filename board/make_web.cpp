@@ -117,31 +117,30 @@ std::string Element(std::string_view attributes, std::string_view text, std::str
          std::string(tag) + ">";
 }
 
-// index.html with everything it loads inline; before page.js, the board file and the ads.
+// index.html with everything it loads inline; before its first script, the board file and
+// the ads, which board.js and page.js look for as they start.
 std::string SingleFilePage(std::string page, const std::map<std::string, std::string>& files,
                            const std::string& boardText) {
   const std::string style = "<link rel=\"stylesheet\" href=\"style.css\">";
   const size_t at = page.find(style);
   if (at == std::string::npos) throw Problem{std::string(kIndex) + ": no " + style};
   page.replace(at, style.size(), Element("", Inline(files, "style.css", "style"), "style"));
+  std::string carried = Element(" type=\"text/plain\" id=\"board-file\" data-name=\"board.toml\"",
+                                Base64(boardText), "script") + "\n";
+  for (const std::string ad : kAds) {
+    carried += Element("", Inline(files, ad + ".js", "script"), "script") + "\n";
+    carried += Element(" type=\"text/plain\" id=\"" + ad + ".wasm\"",
+                       Base64(Template(files, ad + ".wasm")), "script") + "\n";
+  }
   const std::string open = "<script src=\"", close = "\"></script>";
   for (size_t start = page.find(open); start != std::string::npos; start = page.find(open, start)) {
     const size_t end = page.find(close, start);
     if (end == std::string::npos) throw Problem{std::string(kIndex) + ": a <script> not closed"};
     const std::string name = page.substr(start + open.size(), end - start - open.size());
-    std::string carried;
-    if (name == "page.js") {
-      carried = Element(" type=\"text/plain\" id=\"board-file\" data-name=\"board.toml\"",
-                        Base64(boardText), "script") + "\n";
-      for (const std::string ad : kAds) {
-        carried += Element("", Inline(files, ad + ".js", "script"), "script") + "\n";
-        carried += Element(" type=\"text/plain\" id=\"" + ad + ".wasm\"",
-                           Base64(Template(files, ad + ".wasm")), "script") + "\n";
-      }
-    }
     carried += Element("", Inline(files, name, "script"), "script");
     page.replace(start, end + close.size() - start, carried);
     start += carried.size();
+    carried.clear();
   }
   return page;
 }
