@@ -222,7 +222,8 @@ async function measure(dist, seconds) {
   const server = await serve(path.resolve(dist));
   const origin = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({ executablePath: kChromium });
-  const files = ['index.html', 'vga.js', 'page.js', 'style.css', 'tunnelad.js', 'tunnelad.wasm'];
+  const files = ['index.html', 'vga.js', 'board.js', 'page.js', 'style.css', 'board.toml',
+                 'tunnelad.js', 'tunnelad.wasm'];
   const gzip = (f) => zlib.gzipSync(fs.readFileSync(path.join(dist, f)), { level: 9 }).length;
   const gzipped = files.reduce((sum, f) => sum + gzip(f), 0);
   console.log(`tunnelad's page gzipped (${files.join(', ')}): ${gzipped} bytes`);
