@@ -66,13 +66,6 @@ FilePlace PlaceOf(const toml::node& node) {
 
 const toml::table& TableOf(const void* table) { return *static_cast<const toml::table*>(table); }
 
-// A file of the size no board file has is refused before it is parsed.
-void RefuseOversize(size_t bytes, const std::string& path) {
-  if (bytes > kMaxBoardFileBytes)
-    throw BoardFileError(
-        path, {}, "longer than " + std::to_string(kMaxBoardFileBytes) + " bytes: not a board file");
-}
-
 }  // namespace
 
 BoardFileError::BoardFileError(const std::string& file, FilePlace where, const std::string& message)
@@ -89,6 +82,12 @@ BoardFile::BoardFile(std::string path, std::string text)
 BoardFile::BoardFile(BoardFile&&) noexcept = default;
 BoardFile::~BoardFile() = default;
 
+void CheckBoardFileSize(size_t bytes, const std::string& path) {
+  if (bytes > kMaxBoardFileBytes)
+    throw BoardFileError(
+        path, {}, "longer than " + std::to_string(kMaxBoardFileBytes) + " bytes: not a board file");
+}
+
 BoardFile BoardFile::Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw BoardFileError(path, {}, std::string("cannot be read: ") + std::strerror(errno));
@@ -96,14 +95,13 @@ BoardFile BoardFile::Read(const std::string& path) {
   char buffer[4096];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     text.append(buffer, static_cast<size_t>(in.gcount()));
-    RefuseOversize(text.size(), path);
+    CheckBoardFileSize(text.size(), path);
   }
   if (in.bad()) throw BoardFileError(path, {}, "cannot be read");
   return Parse(text, path);
 }
 
 BoardFile BoardFile::Parse(std::string_view text, const std::string& path) {
-  RefuseOversize(text.size(), path);
   BoardFile file(path, std::string(text));
   // The parser follows dotted keys and brackets by recursion: bound them before it runs.
   if (const std::optional<ShapeFault> fault = FindShapeFault(file.text_))
