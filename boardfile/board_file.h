@@ -121,8 +121,8 @@ class BoardFile::Section {
 int ReportBoardFileError(const BoardFileError& error);
 
 // An ad's board (Loaded: LoadedTunnelBoard or LoadedBannerBoard) from a board file's bytes
-// handed over whole, read as the file path would be, its size checked as Read checks it. Null with problem set to the fault's one
-// line when the file has one.
+// handed over whole, read as the file path would be, its size checked as Read checks it.
+// Null with problem set to the fault's one line when the file has one.
 template <class Loaded>
 std::unique_ptr<const Loaded> LoadBoardText(std::string_view text, const std::string& path,
                                             std::string& problem) {

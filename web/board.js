@@ -20,11 +20,12 @@ window.board = (() => {
   // The board file as {name, bytes}, or null, said on the console, when there is none to read.
   async function read() {
     const carried = inlineBytes('board-file');
-    if (carried) return { name: document.getElementById('board-file').dataset.name || kBoardFile, bytes: carried };
+    const name = document.getElementById('board-file')?.dataset.name || kBoardFile;
+    if (carried) return { name, bytes: carried };
     let why;
     try {
       const response = await fetch(kBoardFile, { cache: 'no-cache' });
-      if (response.ok) return { name: kBoardFile, bytes: new Uint8Array(await response.arrayBuffer()) };
+      if (response.ok) return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
       why = `HTTP ${response.status}`;
     } catch (error) {
       why = error.message;

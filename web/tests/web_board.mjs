@@ -156,12 +156,14 @@ async function faults(browser) {
     if (board === null) page.problems = page.problems.filter((p) => !/404/.test(p));
   }
   // A password setting that is no password leaves the mask, and says so.
-  fs.writeFileSync(path.join(folder, 'index.html'), fs.readFileSync(path.join(folder, 'index.html'),
-    'utf8').replace('name="bannerad-password" content=""', 'name="bannerad-password" content="lantern"'));
+  const index = path.join(folder, 'index.html');
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace(
+    'name="bannerad-password" content=""', 'name="bannerad-password" content="lantern"'));
   fs.copyFileSync(kBoard, path.join(folder, 'board.toml'));
   page.warnings.length = 0;
   await show(page, `${origin}index.html?ad=bannerad&frames=60`, 'bannerad');
-  const cells = capture(bannerCapture, ['--frames', '60', '--board', kBoard, '--cells'], 'mask.cells');
+  const cells = capture(bannerCapture, ['--frames', '60', '--board', kBoard, '--cells'],
+                        'mask.cells');
   check(firstDifference(await bytesOf(page, 'window.bannerad.cells()'), cells) === -1 &&
         /^bannerad-password: not 7 capital letters/.test(page.warnings.join('; ')),
         `a password setting of small letters shows the mask and says so: ${page.warnings}`);
@@ -171,7 +173,8 @@ async function faults(browser) {
 
 const groups = { pages, faults };
 if (!groups[group] || !bannerCapture) {
-  console.error(`usage: node web_board.mjs ${Object.keys(groups).join('|')} DIST BOARD_TOOL TUNNELAD_CAPTURE BANNERAD_CAPTURE`);
+  console.error(`usage: node web_board.mjs ${Object.keys(groups).join('|')} DIST BOARD_TOOL ` +
+                'TUNNELAD_CAPTURE BANNERAD_CAPTURE');
   process.exit(2);
 }
 const browser = await chromium.launch({ executablePath: kChromium });
