@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "cli/exit_status.h"
@@ -14,6 +17,10 @@
 #include "boardfile/board_sources.h"
 #include "cli/arguments.h"
 #include "cli/output_files.h"
+#include "bannerad/board_file/banner_board_file.h"
+#include "bannerad/hosts/password_setting.h"
+#include "board/make_web.h"
+#include "boardfile/board_texts.h"
 
 namespace {
 
@@ -88,6 +95,22 @@ int Source(const boardfile::BoardFile& file, int argc, char** argv) {
        {"--bannerad", bannerPath, bannerPath.empty() ? "" : boardfile::BannerBoardSource(file)}});
 }
 
+// make-web FILE TEMPLATES OUT, left out of the usage: the web page of FILE's board from the
+// built page in TEMPLATES, into OUT, with the new-user password of BANNERAD_PASSWORD when set.
+int MakeWeb(const std::string& path, int argc, char** argv) {
+  if (argc != 5) return cli::ReportProblem(kProgram, {"make-web", "FILE TEMPLATES OUT"});
+  const LoadedBannerBoard banner(boardfile::BoardFile::Read(path));
+  std::ifstream in(path, std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  const char* password = std::getenv(bannerad::kPasswordVariable);
+  std::string error;
+  if (!board::MakeWebPage(text, boardfile::Cp437ToUtf8({banner.Board().name.text,
+                                                        banner.Board().name.length}),
+                          argv[3], argv[4], password == nullptr ? "" : password, error))
+    return cli::ReportProblem(kProgram, {"make-web", error});
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +137,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (command == "source") return Source(boardfile::BoardFile::Read(path), argc - 2, argv + 2);
+    if (command == "make-web") return MakeWeb(path, argc, argv);
   } catch (const boardfile::BoardFileError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return cli::kExitUsage;

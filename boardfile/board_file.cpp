@@ -86,6 +86,12 @@ BoardFile::BoardFile(std::string path, std::string text)
 BoardFile::BoardFile(BoardFile&&) noexcept = default;
 BoardFile::~BoardFile() = default;
 
+void CheckBoardFileSize(size_t bytes, const std::string& path) {
+  if (bytes > kMaxBoardFileBytes)
+    throw BoardFileError(
+        path, {}, "longer than " + std::to_string(kMaxBoardFileBytes) + " bytes: not a board file");
+}
+
 BoardFile BoardFile::Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw BoardFileError(path, {}, std::string("cannot be read: ") + std::strerror(errno));
@@ -93,10 +99,7 @@ BoardFile BoardFile::Read(const std::string& path) {
   char buffer[4096];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     text.append(buffer, static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxBoardFileBytes)
-      throw BoardFileError(
-          path, {},
-          "longer than " + std::to_string(kMaxBoardFileBytes) + " bytes: not a board file");
+    CheckBoardFileSize(text.size(), path);
   }
   if (in.bad()) throw BoardFileError(path, {}, "cannot be read");
   return Parse(text, path);

@@ -42,6 +42,8 @@ struct FileText {
 // The biggest board file read: the largest board the ads can show is well under 16 KiB, with
 // its comments, so a file four times that is no board file.
 constexpr size_t kMaxBoardFileBytes = 64 * 1024;
+// Throws BoardFileError for a file of more bytes than that, as BoardFile::Read does.
+void CheckBoardFileSize(size_t bytes, const std::string& path);
 
 // The sections of a board file, one an ad. Opening either refuses any other key or table at
 // the top of the file, so that a text typed above [tunnelad], or a misspelt [tunelad], is a
@@ -119,5 +121,20 @@ class BoardFile::Section {
 
 // Prints the fault's one line on standard error, in one write; returns cli::kExitBadBoard.
 int ReportBoardFileError(const BoardFileError& error);
+
+// An ad's board (Loaded: LoadedTunnelBoard or LoadedBannerBoard) from a board file's bytes
+// handed over whole, read as the file path would be, its size checked as Read checks it.
+// Null with problem set to the fault's one line when the file has one.
+template <class Loaded>
+std::unique_ptr<const Loaded> LoadBoardText(std::string_view text, const std::string& path,
+                                            std::string& problem) {
+  try {
+    CheckBoardFileSize(text.size(), path);
+    return std::make_unique<const Loaded>(BoardFile::Parse(text, path));
+  } catch (const BoardFileError& error) {
+    problem = error.what();
+    return nullptr;
+  }
+}
 
 }  // namespace boardfile

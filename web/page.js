@@ -5,7 +5,8 @@
 // With ?passes=N (tunnelad) or ?frames=N (bannerad) the page runs that fixed frame on the
 // capture tools' virtual clock, shows it and stops; without, the ad runs live. Scripts read the
 // state through window.tunnelad and window.bannerad. vga.js, loaded first, gives the VGA's
-// numbers (window.vga).
+// numbers (window.vga), and board.js each module's board (window.board); a single-file page
+// carries the modules' scripts and wasm inline.
 'use strict';
 
 (() => {
@@ -45,13 +46,16 @@
     });
   }
 
-  // Loads an ad's module; gives it a canvas of its screen's size and a presenter that puts
-  // width x height RGBA pixels of the module's memory on it: all of them, or the bands of rows
-  // a list in the module's memory names (its count, then each band's top and end row). The
-  // canvas reads the module's memory where it is, without a copy.
-  async function openAd(script, factory, width, height) {
-    await load(script);
-    const module = await window[factory]();
+  // Loads an ad's module (its script, or the one the page carries, with its wasm inline) and
+  // its board; gives it a canvas of its screen's size and a presenter that puts width x height
+  // RGBA pixels of the module's memory on it: all of them, or the bands of rows a list in the
+  // module's memory names (its count, then each band's top and end row). The canvas reads the
+  // module's memory where it is, without a copy.
+  async function openAd(ad, factory, width, height) {
+    if (window[factory] === undefined) await load(`${ad}.js`);
+    const wasm = window.board.inlineBytes(`${ad}.wasm`);
+    const module = await window[factory](wasm ? { wasmBinary: wasm } : {});
+    await window.board.take(module, ad);
     canvas.width = width;
     canvas.height = height;
     let image = null;
@@ -116,7 +120,7 @@
   }
 
   async function runTunnelAd() {
-    const [m, present] = await openAd('tunnelad.js', 'createTunnelAd', 320, 200);
+    const [m, present] = await openAd('tunnelad', 'createTunnelAd', 320, 200);
     const state = {
       state: 'running', passes: 0,
       pixels: () => bytes(m, m._tunnelad_pixels(), 320 * 200),
@@ -195,7 +199,8 @@
   }
 
   async function runBannerAd() {
-    const [m, present] = await openAd('bannerad.js', 'createBannerAd', 720, 400);
+    const [m, present] = await openAd('bannerad', 'createBannerAd', 720, 400);
+    window.board.takePassword(m);
     const state = {
       state: 'running', frames: 0,
       cells: () => bytes(m, m._bannerad_cells(), m._bannerad_cells_size()),

@@ -10,80 +10,17 @@
 //
 // usage: node web_e2e.mjs tunnel_frames|banner_frames|live DIST TUNNELAD_CAPTURE BANNERAD_CAPTURE
 //        node web_e2e.mjs measure DIST [SECONDS]   (the page's figures, nothing checked)
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { serve } from '../serve.mjs';
+import {
+  bytesOf, canvasPixels, capture, check, failureCount, firstDifference, kChromium, openPage,
+  rawRgba, show, work,
+} from './harness.mjs';
 
-const kChromium = '/usr/bin/chromium';
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'web-e2e-'));
-let failures = 0;
-
-function check(ok, what) {
-  if (!ok) failures++;
-  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
-}
-
-// Runs a capture tool and returns the file it wrote; bannerad-capture's 255 after a break is
-// not a failure.
-function capture(tool, args, name) {
-  const file = path.join(work, name);
-  try {
-    execFileSync(tool, [...args, file]);
-  } catch (e) {
-    if (e.status !== 255) throw e;
-  }
-  return fs.readFileSync(file);
-}
-
-const widen = (v) => (v << 2) | (v >> 4);
-
-// The canvas's pixels as RGBA bytes.
-async function canvasPixels(page) {
-  const base64 = await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    let text = '';
-    for (let i = 0; i < data.length; i += 0x8000)
-      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return btoa(text);
-  });
-  return Buffer.from(base64, 'base64');
-}
-
-const bytesOf = (page, expression) =>
-  page.evaluate((e) => Array.from(eval(e)), expression).then((a) => Buffer.from(a));
-
-// The first index where two byte arrays differ, or -1.
-function firstDifference(a, b) {
-  if (a.length !== b.length) return Math.min(a.length, b.length);
-  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return i;
-  return -1;
-}
-
-// Opens a page that records console errors and every request that leaves the local server.
-async function openPage(browser, origin) {
-  const page = await browser.newPage();
-  page.problems = [];
-  page.on('console', (m) => {
-    if (m.type() === 'error') page.problems.push(`console: ${m.text()}`);
-  });
-  page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
-  page.on('request', (r) => {
-    if (!r.url().startsWith(origin) && !r.url().startsWith('data:'))
-      page.problems.push(`request to another host: ${r.url()}`);
-  });
-  return page;
-}
-
-// Opens a fixed-frame address and waits until the page has shown its frame or refused it.
-async function load(page, origin, query, ad) {
-  await page.goto(`${origin}index.html?${query}`);
-  await page.waitForFunction((name) => window[name] && window[name].state !== 'running', ad);
-}
+const load = (page, origin, query, ad) => show(page, `${origin}index.html?${query}`, ad);
 
 async function fixedTunnelFrames(browser, origin, tool) {
   // passes, clock, keys, passes the page reports (fewer when Esc ends the run)
@@ -112,13 +49,7 @@ async function fixedTunnelFrames(browser, origin, tool) {
     const palette = await bytesOf(page, 'window.tunnelad.palette()');
     check(firstDifference(Buffer.concat([pixels, palette]), raw) === -1,
           `${name}: pixels() and palette() are tunnelad-capture --raw`);
-    const rgba = await canvasPixels(page);
-    const expected = Buffer.alloc(320 * 200 * 4);
-    for (let p = 0; p < 320 * 200; p++) {
-      for (let c = 0; c < 3; c++) expected[p * 4 + c] = widen(raw[64000 + raw[p] * 3 + c]);
-      expected[p * 4 + 3] = 255;
-    }
-    const at = firstDifference(rgba, expected);
+    const at = firstDifference(await canvasPixels(page), rawRgba(raw));
     check(at === -1, `${name}: the canvas is the raw frame through its palette` +
           (at === -1 ? '' : ` (pixel ${at >> 2} differs)`));
   }
@@ -309,7 +240,8 @@ async function measure(dist, seconds) {
   const server = await serve(path.resolve(dist));
   const origin = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({ executablePath: kChromium });
-  const files = ['index.html', 'vga.js', 'page.js', 'style.css', 'tunnelad.js', 'tunnelad.wasm'];
+  const files = ['index.html', 'vga.js', 'board.js', 'page.js', 'style.css', 'board.toml',
+                 'tunnelad.js', 'tunnelad.wasm'];
   const gzip = (f) => zlib.gzipSync(fs.readFileSync(path.join(dist, f)), { level: 9 }).length;
   const gzipped = files.reduce((sum, f) => sum + gzip(f), 0);
   console.log(`tunnelad's page gzipped (${files.join(', ')}): ${gzipped} bytes`);
@@ -380,8 +312,8 @@ async function main() {
     server.close();
     fs.rmSync(work, { recursive: true, force: true });
   }
-  console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
-  process.exit(failures ? 1 : 0);
+  console.log(failureCount() ? `${failureCount()} check(s) failed` : 'all checks passed');
+  process.exit(failureCount() ? 1 : 0);
 }
 
 await main();

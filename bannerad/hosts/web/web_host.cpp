@@ -8,18 +8,25 @@
 //   clock-driven drive), bannerad_press_break for Ctrl-Break, bannerad_present to draw;
 // - fixed frames: bannerad_run_fixed runs start-up and N frames with a break pressed in delay K,
 //   exactly as bannerad-capture does, so the page shows the cells the capture tool writes.
+//
+// Both show the built-in board, or the board file the page hands over first with
+// bannerad_board, read as bannerad --board reads one; and row 15 shows the page's new-user
+// password (bannerad_password), the mask without one.
 #include <emscripten/emscripten.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "bannerad/bannerad.h"
-#include "cli/arguments.h"
+#include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/console.h"
 #include "bannerad/host.h"
 #include "bannerad/hosts/compiled_board.h"
 #include "bannerad/hosts/headless/headless_host.h"
+#include "bannerad/infoscreen.h"
 #include "bannerad/render/text_render.h"
+#include "cli/arguments.h"
 #include "vga/vga.h"
 
 namespace bannerad {
@@ -34,6 +41,10 @@ constexpr int kHeightPx = TextPixelsHigh(kRows);
 // Cells then cursor column and row, as bannerad-capture --cells writes them.
 constexpr int kCellsFileBytes = kColumns * kRows * 2 + 2;
 
+std::unique_ptr<const LoadedBannerBoard> gLoadedBoard;
+const BannerBoard* gBoard = &CompiledBoard();
+std::string gPassword;  // empty: none, the mask
+const char* Password() { return gPassword.empty() ? nullptr : gPassword.c_str(); }
 BannerAd gAd;
 HeadlessHost gHost;
 std::string gProblem;
@@ -46,8 +57,28 @@ uint8_t gCellsFile[kCellsFileBytes];
 // The page's calls, with their names as C has them.
 extern "C" {
 
-// Starts the live ad on an 80 x 25 screen, the new-user password masked.
-EMSCRIPTEN_KEEPALIVE void bannerad_start() { StartBannerAd(gAd, gHost, nullptr, CompiledBoard()); }
+// Takes the board of a board file: length bytes at text, the file's own bytes, named path in
+// complaints. False when the file has a fault: bannerad_problem is then its one line,
+// FILE:LINE:COLUMN: what is wrong, and the ad keeps the board it had.
+EMSCRIPTEN_KEEPALIVE bool bannerad_board(const char* path, const char* text, uint32_t length) {
+  std::unique_ptr<const LoadedBannerBoard> loaded =
+      boardfile::LoadBoardText<LoadedBannerBoard>(std::string_view(text, length), path, gProblem);
+  if (!loaded) return false;
+  gLoadedBoard = std::move(loaded);
+  gBoard = &gLoadedBoard->Board();
+  return true;
+}
+
+// The new-user password that row 15 shows: 7 capital letters A-Z. False for any other text,
+// which leaves the mask; the text itself is never repeated.
+EMSCRIPTEN_KEEPALIVE bool bannerad_password(const char* password) {
+  if (!IsShowablePassword(password)) return false;
+  gPassword = password;
+  return true;
+}
+
+// Starts the live ad on an 80 x 25 screen.
+EMSCRIPTEN_KEEPALIVE void bannerad_start() { StartBannerAd(gAd, gHost, Password(), *gBoard); }
 
 // The clock-driven drive at clockMs since the start; false once Ctrl-Break has ended the ad.
 EMSCRIPTEN_KEEPALIVE bool bannerad_on_clock(double clockMs) {
@@ -73,7 +104,7 @@ EMSCRIPTEN_KEEPALIVE int bannerad_run_fixed(const char* framesText, const char* 
     return -1;
   }
   gHost = HeadlessHost(StartScreen{}, *breakAfter);
-  StartBannerAd(gAd, gHost, nullptr, CompiledBoard());
+  StartBannerAd(gAd, gHost, Password(), *gBoard);
   gHost.RunFrames(gAd, *frames);
   return ExitStatus();
 }

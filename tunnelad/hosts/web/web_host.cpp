@@ -9,14 +9,19 @@
 // - a fixed frame: tunnelad_run_fixed runs start-up and N passes on the headless host's virtual
 //   clock with a key list, exactly as tunnelad-capture does, so the page shows the frame the
 //   capture tool writes.
+//
+// Both show the built-in board, or the board file the page hands over first with
+// tunnelad_board, read as tunnelad --board reads one.
 #include <emscripten/emscripten.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/arguments.h"
+#include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/host.h"
 #include "tunnelad/hosts/common/key_script.h"
 #include "tunnelad/hosts/common/time_of_day.h"
@@ -49,6 +54,8 @@ class WebHost final : public DisplayHost {
   KeyBuffer keys_;
 };
 
+std::unique_ptr<const LoadedTunnelBoard> gLoadedBoard;
+const TunnelBoard* gBoard = &CompiledBoard();
 TunnelAd gAd;
 WebHost gLiveHost;
 HeadlessHost gFixedHost;
@@ -73,11 +80,23 @@ using namespace tunnelad;
 
 extern "C" {
 
+// Takes the board of a board file: length bytes at text, the file's own bytes, named path in
+// complaints. False when the file has a fault: tunnelad_problem is then its one line,
+// FILE:LINE:COLUMN: what is wrong, and the ad keeps the board it had.
+EMSCRIPTEN_KEEPALIVE bool tunnelad_board(const char* path, const char* text, uint32_t length) {
+  std::unique_ptr<const LoadedTunnelBoard> loaded =
+      boardfile::LoadBoardText<LoadedTunnelBoard>(std::string_view(text, length), path, gProblem);
+  if (!loaded) return false;
+  gLoadedBoard = std::move(loaded);
+  gBoard = &gLoadedBoard->Board();
+  return true;
+}
+
 // Starts the live ad with the time of day in hundredths since midnight.
 EMSCRIPTEN_KEEPALIVE bool tunnelad_start_live(uint32_t hundredths) {
   gLiveHost.SetClock(hundredths);
   gShown = false;
-  return StartTunnelAd(gAd, gLiveHost, CompiledBoard());
+  return StartTunnelAd(gAd, gLiveHost, *gBoard);
 }
 
 // Runs count steps of the frame loop with the clock at hundredths; false once Esc has ended
@@ -124,7 +143,7 @@ EMSCRIPTEN_KEEPALIVE bool tunnelad_run_fixed(const char* passText, const char* c
   }
   gFixedHost = HeadlessHost(start);
   gShown = false;
-  if (!StartTunnelAd(gAd, gFixedHost, CompiledBoard())) return false;
+  if (!StartTunnelAd(gAd, gFixedHost, *gBoard)) return false;
   const ScriptedEnd end = gFixedHost.RunScripted(gAd, passes, keys, [](uint32_t) {
     ++gPasses;
     return true;
