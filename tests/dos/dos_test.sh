@@ -55,10 +55,13 @@ dos_batch() {
 need() { for f in "$@"; do [ -f "$work/$f" ] || fail "no $f was written"; done; }
 
 # BBSADS.ZIP of DOS_TEST_BOARD as board make writes it, unpacked into $work/zip; the environment
-# given first (BANNERAD_PASSWORD or none).
+# given first (BANNERAD_PASSWORD or none). DOS_TEST_MADE names a folder board make wrote
+# elsewhere (an installed package's), to take instead.
 made_zip() {
-  env -u BANNERAD_PASSWORD "$@" "$board_tool" make "$DOS_TEST_BOARD" "$work/made" || fail "board make"
-  mkdir "$work/zip" && (cd "$work/zip" && unzip -q "$work/made/BBSADS.ZIP") || fail "cannot unzip BBSADS.ZIP"
+  local made=${DOS_TEST_MADE:-$work/made}
+  [ -n "${DOS_TEST_MADE:-}" ] ||
+    env -u BANNERAD_PASSWORD "$@" "$board_tool" make "$DOS_TEST_BOARD" "$made" || fail "board make"
+  mkdir "$work/zip" && (cd "$work/zip" && unzip -q "$made/BBSADS.ZIP") || fail "cannot unzip BBSADS.ZIP"
 }
 
 # Puts the board block of program $1 in place of program $2's, as the board tool fills one.
