@@ -164,6 +164,15 @@ build() {
 # Runs a script in the fresh root of $1 (a folder holding a tmpfs in a private mount
 # namespace), as root with a clean environment.
 in_root() { chroot "$1" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 bash -c "$2"; }
+# Runs the script $1, with the arguments after it, in a mount namespace of its own, where
+# $work/root is the empty folder for a root.
+in_namespace() {
+  local script=$1
+  shift
+  mkdir "$work/root"
+  export -f in_root unpack_root
+  unshare --mount --propagation private bash -c "set -u; $script" "$@"
+}
 # Makes that root in folder $1 from tarball $2: a tmpfs with the tarball unpacked, and /proc.
 unpack_root() { mount -t tmpfs -o size=3g,mode=0755 fresh-debian "$1" && tar -C "$1" -xf "$2" && mount -t proc proc "$1/proc"; }
 
@@ -227,10 +236,7 @@ install_in_fresh_root() {
   local deb=$1 tar status
   tar=$(fresh_tarball) || exit $?
   rm -f "$installed_tar" "$installed_tar.key" "$installed_tar.log"
-  mkdir "$work/root"
-  export -f in_root unpack_root
-  unshare --mount --propagation private bash -c '
-    set -u
+  in_namespace '
     root=$1 tar=$2 deb=$3 out=$4
     unpack_root "$root" "$tar" || exit 1
     cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null
@@ -268,8 +274,10 @@ prepare() {
   echo "package_test prepare: $(grep -c "^Setting up" "$installed_tar.log") packages set up in a fresh root"
 }
 
-fresh() {
-  local why deb program
+# The fresh root with this package installed, made now when scripts/test did not; skipped where
+# no fresh root can be made.
+installed_root() {
+  local why deb
   why=$(fresh_unavailable)
   [ -z "$why" ] || skip "$why"
   deb=$(the_deb) || exit 1
@@ -277,15 +285,17 @@ fresh() {
     echo "installing the package in a fresh root (scripts/test does it before the tests)"
     install_in_fresh_root "$deb"
   fi
+}
+
+fresh() {
+  local program
+  installed_root
   echo "installed with $(grep -c "^Setting up" "$installed_tar.log") packages set up"
   # What the capture tools write here, to compare with their runs in the fresh root.
   "$dir/tree/bin/tunnelad-capture" --passes 30 --png "$work/here.png" --gif "$work/here.gif" &&
     "$dir/tree/bin/bannerad-capture" --frames 20 --ans "$work/here.ans" ||
     { echo "FAIL: the capture tools of $dir/tree failed here" >&2; exit 1; }
-  mkdir "$work/root"
-  export -f in_root unpack_root
-  unshare --mount --propagation private bash -c '
-    set -u
+  in_namespace '
     root=$1 tar=$2 work=$3
     unpack_root "$root" "$tar" || exit 1
     in_root "$root" "dpkg -s bbs-ads" | grep -qx "Status: install ok installed" ||
@@ -322,15 +332,9 @@ fresh() {
 # The installed board make, with nothing but the package: the folder it writes, and its DOS
 # programs against the capture tools.
 fresh_make() {
-  local why deb board=$root/tests/dos/lantern.toml
-  why=$(fresh_unavailable)
-  [ -z "$why" ] || skip "$why"
-  deb=$(the_deb) || exit 1
-  [ "$(cat "$installed_tar.key" 2>/dev/null)" = "$(package_key "$deb")" ] || install_in_fresh_root "$deb"
-  mkdir "$work/root"
-  export -f in_root unpack_root
-  unshare --mount --propagation private bash -c '
-    set -u
+  local board=$root/tests/dos/lantern.toml
+  installed_root
+  in_namespace '
     root=$1 tar=$2 work=$3 board=$4
     unpack_root "$root" "$tar" || exit 1
     cp "$board" "$root/tmp/board.toml"
