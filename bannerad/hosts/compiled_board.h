@@ -1,6 +1,7 @@
-// The board a build carries when it reads no board file at run time (the DOS program, the web
-// page): the built-in one, or, in a build given a board file, the board that the board tool
-// compiled from it (ADS_COMPILED_BOARD, see board/BoardSources.cmake).
+// The board a build carries when it reads no board file at run time (the web page; the DOS
+// programs read theirs from a board block): the built-in one, or, in a build given a board file,
+// the board that the board tool compiled from it (ADS_COMPILED_BOARD, see
+// board/BoardSources.cmake).
 #pragma once
 
 #include "bannerad/board.h"
