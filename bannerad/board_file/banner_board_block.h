@@ -9,28 +9,29 @@
 
 namespace bannerad {
 
-// Calls visit on every member of the board in order: a BoardText, or a scalar of one byte. The
-// block's payload follows this order, so a new member of BannerBoard is one line here.
+// Calls visit(first, count) on every member of the board in order: count BoardTexts from first
+// (a text alone or an array), or one scalar of a byte. The block's payload follows this order,
+// so a new member of BannerBoard is one line here.
 template <typename Board, typename Visit>
 constexpr void VisitBannerBoard(Board& board, Visit&& visit) {
-  visit(board.name);
-  visit(board.dialInDigits);
-  visit(board.software);
-  visit(board.speeds);
-  visit(board.files);
-  for (auto& text : board.support) visit(text);
-  for (auto& text : board.groupNames) visit(text);
-  for (auto& text : board.groupTags) visit(text);
-  for (auto& text : board.groupRoles) visit(text);
-  visit(board.firstNetworkName);
-  visit(board.networkName);
-  for (auto& text : board.ruleLines) visit(text);
+  visit(&board.name, 1);
+  visit(&board.dialInDigits, 1);
+  visit(&board.software, 1);
+  visit(&board.speeds, 1);
+  visit(&board.files, 1);
+  visit(board.support, kSupportCount);
+  visit(board.groupNames, kGroupCount);
+  visit(board.groupTags, kGroupCount);
+  visit(board.groupRoles, kGroupCount);
+  visit(&board.firstNetworkName, 1);
+  visit(&board.networkName, 1);
+  visit(board.ruleLines, kRuleLineCount);
 }
 
 constexpr uint16_t kBannerBoardMembers = [] {
   BannerBoard board{};
   uint16_t count = 0;
-  VisitBannerBoard(board, [&](auto&) { ++count; });
+  VisitBannerBoard(board, [&](auto*, uint8_t n) { count = static_cast<uint16_t>(count + n); });
   return count;
 }();
 constexpr uint8_t kBlockPasswordLength = 7;
@@ -40,11 +41,13 @@ constexpr uint16_t kBannerBlockCapacity = kBannerBoardMembers * (2 + 0xFF) + 2 +
 // password: the default new-user password, NUL-terminated, or null for none.
 constexpr void EncodeBannerBoard(const BannerBoard& board, const char* password,
                                  boardfile::BlockWriter& out) {
-  VisitBannerBoard(board, [&](const auto& member) {
-    if constexpr (requires { member.text; })
-      out.Text(member.text, member.length);
-    else
-      out.Byte(static_cast<uint8_t>(member));
+  VisitBannerBoard(board, [&](const auto* member, uint8_t count) {
+    for (uint8_t i = 0; i < count; ++i) {
+      if constexpr (requires { member->text; })
+        out.Text(member[i].text, member[i].length);
+      else
+        out.Byte(static_cast<uint8_t>(member[i]));
+    }
   });
   out.Text(password, password == nullptr ? 0 : kBlockPasswordLength);
 }
@@ -61,12 +64,14 @@ inline bool DecodeBannerBoard(const uint8_t* payload, uint16_t length, BannerBoa
                               char (&password)[kBlockPasswordLength + 1]) {
   boardfile::BlockReader in{payload, payload + length};
   uint16_t count;
-  VisitBannerBoard(board, [&](auto& member) {
-    if constexpr (requires { member.text; }) {
-      member.text = in.Text(0xFF, count);
-      member.length = static_cast<uint8_t>(count);
-    } else {
-      member = static_cast<decltype(+member)>(in.Byte());
+  VisitBannerBoard(board, [&](auto* member, uint8_t members) {
+    for (uint8_t i = 0; i < members; ++i) {
+      if constexpr (requires { member->text; }) {
+        member[i].text = in.Text(0xFF, count);
+        member[i].length = static_cast<uint8_t>(count);
+      } else {
+        member[i] = static_cast<decltype(+member[i])>(in.Byte());
+      }
     }
   });
   const char* chars = in.Text(kBlockPasswordLength, count);
