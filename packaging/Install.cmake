@@ -130,10 +130,11 @@ if(NOT ADS_SANITIZE)
   add_test(NAME package_fresh_debian
     COMMAND bash ${package_tests}/package_test.sh fresh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/deb)
   set_tests_properties(package_fresh_debian PROPERTIES FIXTURES_REQUIRED deb_package
-                       SKIP_RETURN_CODE 77 TIMEOUT 900)
+                       SKIP_RETURN_CODE 77 TIMEOUT 900 RESOURCE_LOCK fresh_debian_root)
   # board make in that root, from the package alone, and its DOS programs here in DOSBox.
   add_test(NAME package_fresh_make
     COMMAND bash ${package_tests}/package_test.sh fresh-make ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/deb)
+  # Either test installs the package in the root when it holds another, so one runs at a time.
   set_tests_properties(package_fresh_make PROPERTIES FIXTURES_REQUIRED deb_package
-                       SKIP_RETURN_CODE 77 TIMEOUT 900)
+                       SKIP_RETURN_CODE 77 TIMEOUT 900 RESOURCE_LOCK fresh_debian_root)
 endif()
