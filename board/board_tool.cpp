@@ -1,6 +1,8 @@
 // board: the sysop's tool for board files. "new" writes the built-in boards as a commented
-// file to start from, "check" reads a file as both ads would, and "source" turns one into the
-// C++ sources that the DOS and web builds compile in place of a parser.
+// file to start from, "check" reads a file as both ads would, "make" writes every file to post
+// or upload for one board from the installed templates (board/make.h), "zip" and "fill" the DOS
+// programs alone, and "source" turns a file into the C++ sources that the web build compiles in
+// place of a parser.
 //
 // A board file with a fault ends the tool with its one line, FILE:LINE:COLUMN: what is wrong,
 // and status 2; the files it writes appear whole or not at all.
@@ -13,6 +15,14 @@
 #include <string>
 
 #include "cli/exit_status.h"
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "bannerad/board_file/banner_board_file.h"
+#include "bannerad/content.h"
+#include "board/dos_programs.h"
+#include "board/make.h"
 #include "boardfile/board_file.h"
 #include "boardfile/board_sources.h"
 #include "cli/arguments.h"
@@ -21,6 +31,8 @@
 #include "bannerad/hosts/password_setting.h"
 #include "board/make_web.h"
 #include "boardfile/board_texts.h"
+#include "tunnelad/board_file/tunnel_board_file.h"
+#include "tunnelad/content.h"
 
 namespace {
 
@@ -28,18 +40,32 @@ constexpr const char* kProgram = "board";
 constexpr const char* kUsage =
     "usage: board new FILE\n"
     "       board check FILE\n"
+    "       board make FILE DIR [--videos]\n"
+    "       board zip (FILE|--built-in) OUT.ZIP [--templates DIR]\n"
+    "       board fill FILE PROGRAM.COM...\n"
     "       board source FILE [--tunnelad OUT.cpp] [--bannerad OUT.cpp]\n"
     "Writes, checks and compiles board files, the TOML files that hold the texts of both ads.\n"
     "\n"
     "  new FILE     writes the built-in boards as a commented board file to edit; FILE must\n"
     "               not exist yet\n"
     "  check FILE   reads FILE as tunnelad and bannerad would, and says what is wrong\n"
+    "  make FILE DIR  writes into the folder DIR, whole or not at all, every file to post\n"
+    "               or upload for FILE's board: BBSADS.ZIP (TUNNELAD.COM, BANNERAD.COM,\n"
+    "               FILE_ID.DIZ, README.TXT), tunnelad.png, tunnelad.gif, bannerad.png,\n"
+    "               bannerad.gif, bannerad.ans, bannerad.cast and the web page in web/;\n"
+    "               --videos adds tunnelad.mp4 and bannerad.mp4\n"
+    "  zip FILE OUT.ZIP  writes BBSADS.ZIP alone, from the installed DOS programs or from\n"
+    "               those in --templates DIR; --built-in for FILE, the built-in boards\n"
+    "  fill FILE PROGRAM.COM...  puts FILE's board into each DOS program given, in place\n"
     "  source FILE  writes FILE's boards as C++ sources, defining kBoardFileTunnelBoard\n"
     "               (--tunnelad) and kBoardFileBannerBoard (--bannerad)\n"
     "\n"
     "A fault of the board file is one line, FILE:LINE:COLUMN: what is wrong; it, and any\n"
-    "bad argument, ends the tool with status 2 and no file written. board --help prints this\n"
-    "text, board --version the tool's version.\n";
+    "bad argument, ends the tool with status 2 and no file written; a file that cannot be\n"
+    "made, with status 1. make and zip put BANNERAD_PASSWORD, when it is 7 capital letters\n"
+    "A-Z, into BANNERAD.COM and the page as the new-user password they show unless their own\n"
+    "setting says otherwise. board --help prints this text, board --version the tool's\n"
+    "version.\n";
 
 constexpr const char* kFileHeader =
     "# A board file: the texts of both ads, tunnelad and bannerad, for one board. Edit the\n"
@@ -95,13 +121,69 @@ int Source(const boardfile::BoardFile& file, int argc, char** argv) {
        {"--bannerad", bannerPath, bannerPath.empty() ? "" : boardfile::BannerBoardSource(file)}});
 }
 
+// The board's two blocks, ready for any DOS program of either ad.
+struct Payloads {
+  std::string tunnel, banner;
+};
+Payloads BoardPayloads(const boardfile::BoardFile& file, const char* password) {
+  const LoadedTunnelBoard tunnel(file);
+  const LoadedBannerBoard banner(file);
+  return {board::TunnelPayload(tunnel.Board()), board::BannerPayload(banner.Board(), password)};
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int Fill(const boardfile::BoardFile& file, int count, char** programs) {
+  const Payloads payloads = BoardPayloads(file, nullptr);
+  cli::OutputFiles outputs;
+  for (int i = 0; i < count; ++i) {
+    std::string filled, error;
+    if (!board::FillProgram(ReadAll(programs[i]), payloads.tunnel, payloads.banner, filled, error))
+      return cli::ReportProblem(kProgram, {programs[i], error}, 1);
+    std::FILE* stream = outputs.Open("fill", programs[i]);
+    if (stream == nullptr) return cli::ReportProblem(kProgram, outputs.Failure(), 1);
+    if (std::fwrite(filled.data(), 1, filled.size(), stream) != filled.size())
+      return cli::ReportProblem(kProgram, outputs.Fail(stream, errno), 1);
+  }
+  if (!outputs.Commit()) return cli::ReportProblem(kProgram, outputs.Failure(), 1);
+  return 0;
+}
+
+int Zip(const tunnelad::TunnelBoard& tunnel, const bannerad::BannerBoard& banner, int argc,
+        char** argv) {
+  std::string templates =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" /
+       "bbs-ads" / "dos").string();
+  std::vector<std::string> plain;
+  cli::OptionParser parser;
+  parser.Add("--templates", [&](const std::string& value) {
+    templates = value;
+    return std::string();
+  });
+  parser.TakePlainArguments(plain);
+  cli::ArgumentProblem problem;
+  const cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
+  if (result != cli::OptionParser::Result::kRun)
+    return cli::FinishParse(result, kProgram, kUsage, problem);
+  if (plain.size() != 1) return cli::ReportProblem(kProgram, {"zip", "takes one zip to write"});
+  board::DosTemplates found;
+  std::string zip, error;
+  const char* password = board::MakeTimePassword();
+  if (!board::ReadDosTemplates(templates, found, error) ||
+      !board::DosZip(found, tunnel, banner, password, zip, error))
+    return cli::ReportProblem(kProgram, {"zip", error}, 1);
+  return Write({{"zip", plain[0], zip}});
+}
+
 // make-web FILE TEMPLATES OUT, left out of the usage: the web page of FILE's board from the
 // built page in TEMPLATES, into OUT, with the new-user password of BANNERAD_PASSWORD when set.
 int MakeWeb(const std::string& path, int argc, char** argv) {
   if (argc != 5) return cli::ReportProblem(kProgram, {"make-web", "FILE TEMPLATES OUT"});
   const LoadedBannerBoard banner(boardfile::BoardFile::Read(path));
-  std::ifstream in(path, std::ios::binary);
-  const std::string text(std::istreambuf_iterator<char>(in), {});
+  const std::string text = ReadAll(path);
   const char* password = std::getenv(bannerad::kPasswordVariable);
   std::string error;
   if (!board::MakeWebPage(text, boardfile::Cp437ToUtf8({banner.Board().name.text,
@@ -138,9 +220,36 @@ int main(int argc, char** argv) {
     }
     if (command == "source") return Source(boardfile::BoardFile::Read(path), argc - 2, argv + 2);
     if (command == "make-web") return MakeWeb(path, argc, argv);
+    if (command == "make") {
+      board::MakeRequest request;
+      request.boardPath = path;
+      std::vector<std::string> plain;
+      cli::OptionParser parser;
+      parser.AddFlag("--videos", request.videos);
+      parser.TakePlainArguments(plain);
+      cli::ArgumentProblem problem;
+      const cli::OptionParser::Result result = parser.Parse(argc - 2, argv + 2, problem);
+      if (result != cli::OptionParser::Result::kRun)
+        return cli::FinishParse(result, kProgram, kUsage, problem);
+      if (plain.size() != 1)
+        return cli::ReportProblem(kProgram, {"make", "takes a board file and one folder"});
+      request.folder = plain[0];
+      return board::Make(request);
+    }
+    if (command == "zip" && path == "--built-in")
+      return Zip(tunnelad::kBuiltInBoard, bannerad::content::kBuiltInBoard, argc - 2, argv + 2);
+    if (command == "zip") {
+      const boardfile::BoardFile file = boardfile::BoardFile::Read(path);
+      return Zip(LoadedTunnelBoard(file).Board(), LoadedBannerBoard(file).Board(), argc - 2,
+                 argv + 2);
+    }
+    if (command == "fill") {
+      if (argc < 4) return cli::ReportProblem(kProgram, {"fill", "takes at least one program"});
+      return Fill(boardfile::BoardFile::Read(path), argc - 3, argv + 3);
+    }
   } catch (const boardfile::BoardFileError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return cli::kExitUsage;
   }
-  return cli::ReportProblem(kProgram, {command, "is not a command: new, check or source"});
+  return cli::ReportProblem(kProgram, {command, "is not a command: new, check, make, zip, fill or source"});
 }

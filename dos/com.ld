@@ -1,6 +1,7 @@
 /* A tiny-model .COM: one 64 KiB segment holding the program segment prefix (0..FFh), the code
-   from 100h, the read-only and initialised data, the zeroed data and, at the top, the stack
-   that DOS starts at FFFEh. Only the loaded sections go into the file; start.S zeroes .bss. */
+   from 100h, the read-only and initialised data, the board block (dos/board_block.h) and the
+   room a longer one is loaded into, the zeroed data and, at the top, the stack that DOS starts
+   at FFFEh. Only the loaded sections go into the file; start.S zeroes .bss. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(_start)
@@ -13,6 +14,9 @@ SECTIONS
   .text : { KEEP(*(.text.start)) *(.text .text.*) }
   .rodata : { *(.rodata .rodata.*) }
   .data : { *(.data .data.*) }
+  /* The board block, last in the file, and the room behind it that a longer block fills. */
+  .board : { __board_block = .; KEEP(*(.board)) }
+  .board_room (NOLOAD) : { KEEP(*(.bss.board_room)) }
   .bss (NOLOAD) : {
     __bss_start = .;
     *(.bss .bss.*) *(COMMON)

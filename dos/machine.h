@@ -196,6 +196,40 @@ inline bool WriteFile(const char* name, const FarBytes* parts, uint8_t partCount
   return ok;
 }
 
+// A byte of far memory, through GS, which nothing else of the programs uses.
+inline uint8_t PeekFarByte(uint16_t segment, uint16_t offset) {
+  uint8_t v;
+  asm volatile("movw %w1, %%gs\n\tmovb %%gs:(%2), %b0"
+               : "=q"(v)
+               : "r"(segment), "r"(uint32_t{offset})
+               : "memory");
+  return v;
+}
+
+// The value of the environment variable name (the block whose segment is at PSP offset 2Ch:
+// NAME=VALUE strings, each ending in a NUL, then an empty one), NUL-terminated in value. False
+// when the variable is not set; a value of capacity characters or more is cut there.
+[[gnu::noinline]] inline bool EnvironmentValue(const char* name, char* value, uint16_t capacity) {
+  const uint16_t segment = PeekFarWord(CodeSegment(), 0x2C);
+  for (uint16_t offset = 0; PeekFarByte(segment, offset) != 0;) {
+    uint16_t i = 0;
+    while (name[i] != '\0' && PeekFarByte(segment, offset) == static_cast<uint8_t>(name[i])) {
+      ++i;
+      ++offset;
+    }
+    if (name[i] == '\0' && PeekFarByte(segment, offset) == '=') {
+      uint16_t n = 0;
+      for (uint8_t c; (c = PeekFarByte(segment, ++offset)) != 0 && n + 1 < capacity;)
+        value[n++] = static_cast<char>(c);
+      value[n] = '\0';
+      return true;
+    }
+    while (PeekFarByte(segment, offset++) != 0) {
+    }
+  }
+  return false;
+}
+
 // The command line's first number (the tail at PSP offset 80h), or fallback when there is none.
 inline uint16_t CommandNumber(uint16_t fallback) {
   uint8_t tail[128];

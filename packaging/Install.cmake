@@ -1,8 +1,9 @@
 # What cmake --install puts under the prefix: the five programs in bin, a man page each in
 # share/man/man1 (from the scdoc sources in man/, converted at build time), the docs, the
-# example boards and the kiosk start-up files in share/doc/bbs-ads, and the kiosk's systemd
-# user unit where systemd looks for user units. CPack makes the Debian package of the same
-# files under /usr (scripts/build deb).
+# example boards, the kiosk start-up files, the copyright and the changelog in
+# share/doc/bbs-ads, the templates that board make fills in share/bbs-ads, and the kiosk's
+# systemd user unit where systemd looks for user units. CPack makes the Debian package of the
+# same files under /usr (scripts/build deb).
 set(CMAKE_INSTALL_DOCDIR share/doc/bbs-ads CACHE PATH "documentation (DATAROOTDIR/doc/bbs-ads)")
 include(GNUInstallDirs)
 
@@ -49,23 +50,54 @@ install(FILES ${PROJECT_SOURCE_DIR}/bannerad/README.md DESTINATION ${CMAKE_INSTA
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/boards/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/boards
         FILES_MATCHING PATTERN "*.toml")
 
+# The templates of board make (board/make.h), found beside bin/ in share/bbs-ads: the DOS
+# programs as the DOS tree builds them, with the built-in board in their board blocks, and the
+# zip's texts (dos/); the web page's files as scripts/build web puts them in DIST (web/).
+set(ADS_DOS_TEMPLATES "" CACHE PATH "a DOS tree's folder, holding TUNNELAD.COM and BANNERAD.COM")
+set(ADS_WEB_TEMPLATES "" CACHE PATH "the web page's files (build/web/dist)")
+set(ADS_DATADIR ${CMAKE_INSTALL_DATADIR}/bbs-ads)
+if(ADS_DOS_TEMPLATES)
+  install(FILES ${ADS_DOS_TEMPLATES}/TUNNELAD.COM ${ADS_DOS_TEMPLATES}/BANNERAD.COM
+          ${PROJECT_SOURCE_DIR}/dos/package/FILE_ID.DIZ ${PROJECT_SOURCE_DIR}/dos/package/README.TXT
+          DESTINATION ${ADS_DATADIR}/dos)
+endif()
+if(ADS_WEB_TEMPLATES)
+  install(DIRECTORY ${ADS_WEB_TEMPLATES}/ DESTINATION ${ADS_DATADIR}/web)
+endif()
+
+# The Debian package's copyright (the machine-readable format) and its changelog, compressed
+# without a time stamp.
+set(changelog ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz)
+add_custom_command(OUTPUT ${changelog}
+  COMMAND sh -c "gzip -n -9 -c \"$0\" >\"$1\"" ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian
+          ${changelog}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian
+  VERBATIM)
+add_custom_target(changelog ALL DEPENDS ${changelog})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 # The Debian package: its dependencies are the packages of the libraries the programs link
 # (dpkg-shlibdeps), its version the project's.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME bbs-ads)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The revision of the package's own changelog (packaging/changelog.Debian).
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "Elm-Forge BBS adverts <sysop@elm-forge.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "self-running BBS adverts: a dot tunnel and a text banner")
-# The summary is the package's first line; CPack indents the lines after it.
+# The summary is the package's first line; CPack indents the lines after it, which keep within
+# the 80 columns Debian's tools show.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Two advertisements for a dial-up bulletin board, to hand out and leave running on
-a screen. tunnelad is a 320 x 200, 256-colour animation in a window: a tunnel of
-dots, spinning dot letters and a scrolling credit line. bannerad is an 80 x 25
-colour text screen with a marquee, for a terminal or a BBS door. tunnelad-capture
-and bannerad-capture write what they show as PNG, GIF, ANSI art and asciinema
-files; board writes and checks the board files that hold their texts.")
+    "Two advertisements for a dial-up bulletin board, to hand out and leave
+running on a screen. tunnelad is a 320 x 200, 256-colour animation in a
+window: a tunnel of dots, spinning dot letters and a scrolling credit line.
+bannerad is an 80 x 25 colour text screen with a marquee, for a terminal or
+a BBS door. tunnelad-capture and bannerad-capture write what they show as
+PNG, GIF, ANSI art and asciinema files; board writes and checks the board
+files that hold their texts, and makes a board's DOS zip, pictures and web
+page from the DOS programs and the page installed as templates.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -98,5 +130,11 @@ if(NOT ADS_SANITIZE)
   add_test(NAME package_fresh_debian
     COMMAND bash ${package_tests}/package_test.sh fresh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/deb)
   set_tests_properties(package_fresh_debian PROPERTIES FIXTURES_REQUIRED deb_package
-                       SKIP_RETURN_CODE 77 TIMEOUT 900)
+                       SKIP_RETURN_CODE 77 TIMEOUT 900 RESOURCE_LOCK fresh_debian_root)
+  # board make in that root, from the package alone, and its DOS programs here in DOSBox.
+  add_test(NAME package_fresh_make
+    COMMAND bash ${package_tests}/package_test.sh fresh-make ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/deb)
+  # Either test installs the package in the root when it holds another, so one runs at a time.
+  set_tests_properties(package_fresh_make PROPERTIES FIXTURES_REQUIRED deb_package
+                       SKIP_RETURN_CODE 77 TIMEOUT 900 RESOURCE_LOCK fresh_debian_root)
 endif()

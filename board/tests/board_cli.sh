@@ -75,6 +75,8 @@ for entry in "${cases[@]}"; do
     check_program "case $n bannerad" "$want" "$bannerad" --board "$file"
   fi
   check_program "case $n board check" "$want" "$board" check "$file"
+  check_program "case $n board make" "$want" "$board" make "$file" "$work/out/made"
+  check_program "case $n board zip" "$want" "$board" zip "$file" "$work/out/BBSADS.ZIP"
 done
 # A file that is not there.
 for program in "$tcap --png $work/out/x.png" "$bcap --ans $work/out/x.ans" "$tunnelad" "$bannerad"; do

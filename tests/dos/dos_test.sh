@@ -1,7 +1,7 @@
 #!/bin/bash
 # The DOS programs in DOSBox against the capture tools: dos_test.sh CASE DOS_DIR TUNNELAD_CAPTURE
-# BANNERAD_CAPTURE, where DOS_DIR holds the .COM files of the DOS tree. Each case runs in a
-# folder of its own, mounted as C:.
+# BANNERAD_CAPTURE [BOARD_TOOL], where DOS_DIR holds the .COM files of the DOS tree. Each case
+# runs in a folder of its own, mounted as C:.
 #   frame100  TUNDUMP 100 passes, byte for byte with tunnelad-capture --passes 100 --raw run
 #             with the BIOS font DOSBox drew with (no hold has ended, so the clock cannot matter)
 #   frame600  TUNDUMP 600 passes: the palette, and every pixel outside the letters' region (the
@@ -12,6 +12,14 @@
 #   novga     on an EGA, TUNNELAD.COM reports that it cannot run and ends with status 1
 #   package   BBSADS.ZIP holds the two programs as built, a FILE_ID.DIZ of at most 10 lines of
 #             45 characters and a README.TXT, both CR LF; the programs carry no test code
+#   made      board make's zip for DOS_TEST_BOARD: the board blocks of its two programs, put
+#             into the test builds, give the frame after 100 passes and the cells after 60
+#             frames of the capture tools reading the same file, byte for byte
+#   password  a zip made with BANNERAD_PASSWORD=QUILLFN: its BANNERAD shows that password; SET
+#             BANNERAD_PASSWORD=LANTERN shows LANTERN instead; a value that is no password
+#             leaves the default, each as bannerad-capture with that setting shows it
+#   damaged   a board block changed by one byte, or cut short by ten, ends the program with status 2
+#             and its one line, before the screen is touched
 #
 # With DOS_TEST_BOARD set to a board file, DOS_DIR holds programs built with that board and the
 # capture tools are given it too.
@@ -20,12 +28,13 @@ case_name=$1
 dos=$2
 tunnelad_capture=$3
 bannerad_capture=$4
+board_tool=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 board=()
 [ -n "${DOS_TEST_BOARD:-}" ] && board=(--board "$DOS_TEST_BOARD")
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${DOS_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
 cp "$dos"/*.COM "$work"/
 
 fail() {
@@ -44,6 +53,33 @@ dos_batch() {
 }
 
 need() { for f in "$@"; do [ -f "$work/$f" ] || fail "no $f was written"; done; }
+
+# BBSADS.ZIP of DOS_TEST_BOARD as board make writes it, unpacked into $work/zip; the environment
+# given first (BANNERAD_PASSWORD or none). DOS_TEST_MADE names a folder board make wrote
+# elsewhere (an installed package's), to take instead.
+made_zip() {
+  local made=${DOS_TEST_MADE:-$work/made}
+  [ -n "${DOS_TEST_MADE:-}" ] ||
+    env -u BANNERAD_PASSWORD "$@" "$board_tool" make "$DOS_TEST_BOARD" "$made" || fail "board make"
+  mkdir "$work/zip" && (cd "$work/zip" && unzip -q "$made/BBSADS.ZIP") || fail "cannot unzip BBSADS.ZIP"
+}
+
+# Puts the board block of program $1 in place of program $2's, as the board tool fills one.
+move_block() {
+  python3 - "$1" "$2" <<'PY' || fail "no board block in $1 or $2"
+import sys
+marker = b"\x1aBOAR"
+source, target = (open(p, "rb").read() for p in sys.argv[1:3])
+a, b = source.rfind(marker), target.rfind(marker)
+assert a >= 0 and b >= 0 and source[a + 5] == target[b + 5]
+open(sys.argv[2], "wb").write(target[:b] + source[a:])
+PY
+}
+
+# The 80 x 25 text screen that DOSTEST S wrote to $1, as characters.
+screen_text() {
+  python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); print(bytes(d[i] for i in range(0, 4000, 2)).decode("cp437"))' "$1"
+}
 
 # The bytes of a raw frame that lie outside the letters' region, then its palette.
 outside_letters() {
@@ -105,12 +141,8 @@ PY
     DOSBOX_MACHINE=ega dos_batch "DOSTEST K 54" "TUNNELAD" "IF NOT ERRORLEVEL 1 GOTO end" \
       "IF ERRORLEVEL 2 GOTO end" "DOSTEST S" ":end"
     need SCREEN.BIN
-    python3 - "$work/SCREEN.BIN" <<'PY' || fail "no report of the missing VGA on the screen"
-import sys
-data = open(sys.argv[1], "rb").read()
-text = bytes(data[i] for i in range(0, 4000, 2)).decode("cp437")
-sys.exit(0 if "Illegal function call" in text and "Hit any key" in text else 1)
-PY
+    screen_text "$work/SCREEN.BIN" | grep -q "Illegal function call" &&
+      screen_text "$work/SCREEN.BIN" | grep -q "Hit any key" || fail "no report of the missing VGA on the screen"
     ;;
   package)
     mkdir "$work/zip" && (cd "$work/zip" && unzip -q "$dos/BBSADS.ZIP") || fail "cannot unzip BBSADS.ZIP"
@@ -131,6 +163,54 @@ for name, most_lines in (("FILE_ID.DIZ", 10), ("README.TXT", None)):
     if most_lines:
         assert len(lines) <= most_lines and max(len(l) for l in lines) <= 45, name + ": too big"
 PY
+    ;;
+  made)
+    made_zip
+    move_block "$work/zip/TUNNELAD.COM" "$work/TUNDUMP.COM"
+    move_block "$work/zip/BANNERAD.COM" "$work/BANDUMP.COM"
+    dos_batch "DOSTEST F" "TUNDUMP 100" "BANDUMP 60"
+    need FONT.BIN FRAME.BIN CELLS.BIN
+    "$tunnelad_capture" "${board[@]}" --passes 100 --font "$work/FONT.BIN" --raw "$work/expected.raw" || fail "capture"
+    env -u BANNERAD_PASSWORD "$bannerad_capture" "${board[@]}" --frames 60 --cells "$work/expected.cells" || fail "capture"
+    cmp "$work/FRAME.BIN" "$work/expected.raw" || fail "FRAME.BIN differs from the capture"
+    cmp "$work/CELLS.BIN" "$work/expected.cells" || fail "CELLS.BIN differs from the capture"
+    ;;
+  password)
+    made_zip BANNERAD_PASSWORD=QUILLFN
+    move_block "$work/zip/BANNERAD.COM" "$work/BANDUMP.COM"
+    # CLS gives each run the screen and the attribute the first found.
+    dos_batch "BANDUMP 60" "REN CELLS.BIN DEFAULT.BIN" "CLS" \
+      "SET BANNERAD_PASSWORD=LANTERN" "BANDUMP 60" "REN CELLS.BIN SET.BIN" "CLS" \
+      "SET BANNERAD_PASSWORD=LANTERNS" "BANDUMP 60" "REN CELLS.BIN BAD.BIN"
+    need DEFAULT.BIN SET.BIN BAD.BIN
+    for setting in QUILLFN LANTERN; do
+      BANNERAD_PASSWORD=$setting "$bannerad_capture" "${board[@]}" --frames 60 --cells "$work/$setting.cells" ||
+        fail "capture"
+    done
+    cmp "$work/DEFAULT.BIN" "$work/QUILLFN.cells" || fail "the block's password is not shown"
+    cmp "$work/SET.BIN" "$work/LANTERN.cells" || fail "SET BANNERAD_PASSWORD=LANTERN is not shown"
+    cmp "$work/BAD.BIN" "$work/QUILLFN.cells" || fail "a value that is no password does not leave the default"
+    ;;
+  damaged)
+    python3 - "$work/TUNNELAD.COM" "$work/BANNERAD.COM" <<'PY'
+import sys
+tunnel, banner = sys.argv[1:3]
+data = bytearray(open(tunnel, "rb").read())
+data[-3] ^= 0x20
+open(tunnel, "wb").write(bytes(data))
+data = open(banner, "rb").read()
+# The last rule line's end and the password's length go: what the memory past the file holds
+# then stands in for them, and is not what the sum was made over.
+open(banner, "wb").write(data[:-10])
+PY
+    dos_batch "TUNNELAD" "IF NOT ERRORLEVEL 2 GOTO banner" "IF ERRORLEVEL 3 GOTO banner" \
+      "DOSTEST S" "REN SCREEN.BIN TUNNEL.BIN" ":banner" "CLS" \
+      "BANNERAD" "IF NOT ERRORLEVEL 2 GOTO end" "IF ERRORLEVEL 3 GOTO end" "DOSTEST S" ":end"
+    need TUNNEL.BIN SCREEN.BIN
+    for screen in TUNNEL.BIN SCREEN.BIN; do
+      [ "$(screen_text "$work/$screen" | grep -c "The board block of this program is damaged.")" = 1 ] ||
+        fail "$screen does not show the damaged block's line once"
+    done
     ;;
   *)
     echo "dos_test: unknown case $case_name" >&2

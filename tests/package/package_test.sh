@@ -15,6 +15,10 @@
 #       is no display, and the capture tools write the same files as on this machine. Needs
 #       root (for the chroot and its private mounts): skipped (status 77) otherwise, and said
 #       why.
+#   package_test.sh fresh-make ROOT DIR
+#       in that root, where no compiler is, board make on a board file of the DOS tests'
+#       own writes its folder; on this machine, the programs of its zip run in DOSBox (their
+#       board blocks in the DOS tree's test builds) and equal the capture tools with that file
 # The fresh root is debootstrap's minbase of bookworm, made once and kept as a tarball in DIR
 # (or taken from /tmp/fresh-debian.tar when that is there); apt reaches the same archive as
 # this machine.
@@ -23,7 +27,7 @@ mode=${1:-}
 root=${2:-}
 dir=${3:-}
 [ -n "$dir" ] && [ -d "$root/scripts" ] || {
-  echo "usage: package_test.sh build|prepare|fresh ROOT DIR" >&2
+  echo "usage: package_test.sh build|prepare|fresh|fresh-make ROOT DIR" >&2
   exit 2
 }
 programs=(tunnelad bannerad tunnelad-capture bannerad-capture board)
@@ -54,6 +58,9 @@ required=(
   share/doc/bbs-ads/bannerad/README.md share/doc/bbs-ads/docs/window.md
   share/doc/bbs-ads/examples/tunnelad-kiosk.desktop share/doc/bbs-ads/examples/tunnelad-kiosk.service
   share/doc/bbs-ads/examples/boards/elm-forge.toml lib/systemd/user/tunnelad-kiosk.service
+  share/doc/bbs-ads/copyright share/doc/bbs-ads/changelog.Debian.gz
+  share/bbs-ads/dos/TUNNELAD.COM share/bbs-ads/dos/BANNERAD.COM share/bbs-ads/dos/FILE_ID.DIZ
+  share/bbs-ads/dos/README.TXT share/bbs-ads/web/index.html
 )
 
 build() {
@@ -78,8 +85,8 @@ build() {
   for file in "${required[@]}"; do
     grep -qx -e "$file" <<<"$installed" || fail "cmake --install did not install $file"
   done
-  # Nothing outside the programs, the man pages, the docs and the user unit.
-  grep -vE '^(bin/[^/]+|share/man/man1/[^/]+\.1\.gz|share/doc/bbs-ads/.+|lib/systemd/user/[^/]+)$' \
+  # Nothing outside the programs, the man pages, the docs, the templates and the user unit.
+  grep -vE '^(bin/[^/]+|share/man/man1/[^/]+\.1\.gz|share/doc/bbs-ads/.+|share/bbs-ads/(dos|web)/.+|lib/systemd/user/[^/]+)$' \
     <<<"$installed" | while read -r file; do fail "installed outside its place: $file"; done
   [ "$(grep -c '^bin/' <<<"$installed")" = ${#programs[@]} ] ||
     fail "bin holds more than the programs: $(grep '^bin/' <<<"$installed" | tr '\n' ' ')"
@@ -120,7 +127,7 @@ build() {
   listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort)
   [ "$listed" = "$installed" ] ||
     fail "the package's files are not cmake --install's under /usr:"$'\n'"$(diff <(echo "$listed") <(echo "$installed"))"
-  for field in "Package:bbs-ads" "Version:$version" "Architecture:$(dpkg --print-architecture)"; do
+  for field in "Package:bbs-ads" "Version:$version-1" "Architecture:$(dpkg --print-architecture)"; do
     [ "$(dpkg-deb -f "$deb" "${field%%:*}")" = "${field#*:}" ] ||
       fail "the package's ${field%%:*} is '$(dpkg-deb -f "$deb" "${field%%:*}")', not '${field#*:}'"
   done
@@ -134,6 +141,18 @@ build() {
   done
   [[ "$depends" == *-dev* || "$depends" == *gtest* || "$depends" == *benchmark* ]] &&
     fail "the package depends on a build or test library: $depends"
+  # The templates are the programs of the package's DOS tree as built, with the built-in boards.
+  local template
+  for template in TUNNELAD.COM BANNERAD.COM; do
+    cmp -s "$prefix/share/bbs-ads/dos/$template" "$dir/dos/$template" ||
+      fail "the installed $template is not the DOS tree's"
+  done
+  # Debian's package checker finds no error (its warnings are listed).
+  if command -v lintian >/dev/null; then
+    lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1
+    grep '^E: ' "$work/lintian" | while read -r line; do fail "lintian: $line"; done
+    grep '^W: ' "$work/lintian" | sed 's/^/package: lintian warns: /'
+  fi
   dpkg-deb -x "$deb" "$work/unpacked"
   for program in "${programs[@]}"; do
     file "$work/unpacked/usr/bin/$program" | grep -q ', stripped' ||
@@ -145,6 +164,15 @@ build() {
 # Runs a script in the fresh root of $1 (a folder holding a tmpfs in a private mount
 # namespace), as root with a clean environment.
 in_root() { chroot "$1" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 bash -c "$2"; }
+# Runs the script $1, with the arguments after it, in a mount namespace of its own, where
+# $work/root is the empty folder for a root.
+in_namespace() {
+  local script=$1
+  shift
+  mkdir "$work/root"
+  export -f in_root unpack_root
+  unshare --mount --propagation private bash -c "set -u; $script" "$@"
+}
 # Makes that root in folder $1 from tarball $2: a tmpfs with the tarball unpacked, and /proc.
 unpack_root() { mount -t tmpfs -o size=3g,mode=0755 fresh-debian "$1" && tar -C "$1" -xf "$2" && mount -t proc proc "$1/proc"; }
 
@@ -208,10 +236,7 @@ install_in_fresh_root() {
   local deb=$1 tar status
   tar=$(fresh_tarball) || exit $?
   rm -f "$installed_tar" "$installed_tar.key" "$installed_tar.log"
-  mkdir "$work/root"
-  export -f in_root unpack_root
-  unshare --mount --propagation private bash -c '
-    set -u
+  in_namespace '
     root=$1 tar=$2 deb=$3 out=$4
     unpack_root "$root" "$tar" || exit 1
     cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null
@@ -249,8 +274,10 @@ prepare() {
   echo "package_test prepare: $(grep -c "^Setting up" "$installed_tar.log") packages set up in a fresh root"
 }
 
-fresh() {
-  local why deb program
+# The fresh root with this package installed, made now when scripts/test did not; skipped where
+# no fresh root can be made.
+installed_root() {
+  local why deb
   why=$(fresh_unavailable)
   [ -z "$why" ] || skip "$why"
   deb=$(the_deb) || exit 1
@@ -258,15 +285,17 @@ fresh() {
     echo "installing the package in a fresh root (scripts/test does it before the tests)"
     install_in_fresh_root "$deb"
   fi
+}
+
+fresh() {
+  local program
+  installed_root
   echo "installed with $(grep -c "^Setting up" "$installed_tar.log") packages set up"
   # What the capture tools write here, to compare with their runs in the fresh root.
   "$dir/tree/bin/tunnelad-capture" --passes 30 --png "$work/here.png" --gif "$work/here.gif" &&
     "$dir/tree/bin/bannerad-capture" --frames 20 --ans "$work/here.ans" ||
     { echo "FAIL: the capture tools of $dir/tree failed here" >&2; exit 1; }
-  mkdir "$work/root"
-  export -f in_root unpack_root
-  unshare --mount --propagation private bash -c '
-    set -u
+  in_namespace '
     root=$1 tar=$2 work=$3
     unpack_root "$root" "$tar" || exit 1
     in_root "$root" "dpkg -s bbs-ads" | grep -qx "Status: install ok installed" ||
@@ -300,9 +329,45 @@ fresh() {
   finish
 }
 
+# The installed board make, with nothing but the package: the folder it writes, and its DOS
+# programs against the capture tools.
+fresh_make() {
+  local board=$root/tests/dos/lantern.toml
+  installed_root
+  in_namespace '
+    root=$1 tar=$2 work=$3 board=$4
+    unpack_root "$root" "$tar" || exit 1
+    cp "$board" "$root/tmp/board.toml"
+    in_root "$root" "for tool in cc gcc g++ c++ clang cmake emcc em++; do command -v \$tool; done" >"$work/compilers"
+    start=$(date +%s%N)
+    in_root "$root" "cd /tmp && board make board.toml made" || echo "FAIL: board make failed in the fresh root"
+    echo "board make took $(( ($(date +%s%N) - start) / 1000000 )) ms in the fresh root"
+    cp -r "$root/tmp/made" "$work/made" 2>/dev/null
+    exit 0
+  ' fresh-make "$work/root" "$installed_tar" "$work" "$board" >"$work/fresh.log" 2>&1
+  local status=$?
+  cat "$work/fresh.log"
+  rmdir "$work/root" 2>/dev/null || { echo "FAIL: the fresh root's folder is not empty" >&2; exit 1; }
+  [ "$status" = 0 ] && ! grep -q '^FAIL' "$work/fresh.log" || { echo "FAIL: see above" >&2; exit 1; }
+  [ ! -s "$work/compilers" ] || fail "the fresh root has a compiler: $(tr '\n' ' ' <"$work/compilers")"
+  local file
+  for file in BBSADS.ZIP tunnelad.png tunnelad.gif bannerad.png bannerad.gif bannerad.ans bannerad.cast; do
+    [ -s "$work/made/$file" ] || fail "board make in the fresh root wrote no $file"
+  done
+  DOS_TEST_MADE=$work/made DOS_TEST_BOARD=$board bash "$root/tests/dos/dos_test.sh" made "$dir/dos" \
+    "$dir/tree/bin/tunnelad-capture" "$dir/tree/bin/bannerad-capture"
+  case $? in
+    0) ;;
+    77) echo "SKIP: DOSBox cannot run here; the zip's programs were not run" ;;
+    *) fail "the zip's programs from the fresh root differ from the capture tools" ;;
+  esac
+  finish
+}
+
 case "$mode" in
   build) build ;;
   prepare) prepare ;;
   fresh) fresh ;;
-  *) echo "usage: package_test.sh build|prepare|fresh ROOT DIR" >&2; exit 2 ;;
+  fresh-make) fresh_make ;;
+  *) echo "usage: package_test.sh build|prepare|fresh|fresh-make ROOT DIR" >&2; exit 2 ;;
 esac

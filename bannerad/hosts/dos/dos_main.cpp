@@ -4,12 +4,17 @@
 // against the BIOS tick; the console writes the cells into the text video buffer (dos/text_store.cpp). Built with
 // BANNERAD_DUMP it is BANDUMP.COM, the test build: it runs the number of frames given on its
 // command line without their delays and writes the screen to CELLS.BIN (the layout of
-// bannerad-capture --cells).
+// bannerad-capture --cells). The board, and the new-user password unless BANNERAD_PASSWORD is
+// set in the environment, come from the program's board block (built_in_block.cpp), which the
+// board tool fills.
 #include "bannerad/bannerad.h"
+#include "bannerad/board_file/banner_board_block.h"
+#include "bannerad/host.h"
+#include "bannerad/hosts/password_setting.h"
+#include "bannerad/infoscreen.h"
+#include "dos/board_block.h"
 #include "dos/machine.h"
 #include "dos/text_screen.h"
-#include "bannerad/host.h"
-#include "bannerad/hosts/compiled_board.h"
 
 extern "C" {
 // Set by the INT 1Bh handler below, at interrupt time.
@@ -97,6 +102,34 @@ class DosHost final : public ConsoleHost {
 };
 
 BannerAd gAd;
+// The board as the block gives it, every text set by the decoder; kept with the zeroed data
+// rather than as a default board among the program's bytes.
+union BoardStorage {
+  constexpr BoardStorage() {}
+  BannerBoard board;
+} gStorage;
+BannerBoard& gBoard = gStorage.board;
+// The password as the environment or the block gives it; room for one character too many, so
+// that a longer value is never taken for a showable one.
+char gEnvironmentPassword[kBlockPasswordLength + 2];
+char gBlockPassword[kBlockPasswordLength + 1];
+
+// The board of the block; a damaged block ends the program before the screen is touched.
+void ReadBlock() {
+  uint16_t length;
+  const uint8_t* payload = dos::BoardPayload(boardfile::kBannerBlockKind, length);
+  if (payload == nullptr || !DecodeBannerBoard(payload, length, gBoard, gBlockPassword))
+    dos::RefuseDamagedBlock();
+}
+
+// BANNERAD_PASSWORD as on Linux: a value that is no showable password counts as unset, and
+// then the block's default stands (the mask when it has none). Row 15 covers no report.
+const char* Password() {
+  if (dos::EnvironmentValue(kPasswordVariable, gEnvironmentPassword, sizeof gEnvironmentPassword) &&
+      IsShowablePassword(gEnvironmentPassword))
+    return gEnvironmentPassword;
+  return gBlockPassword;
+}
 
 #ifdef BANNERAD_DUMP
 constexpr uint16_t kDefaultFrames = 60;
@@ -104,8 +137,9 @@ constexpr uint16_t kDefaultFrames = 60;
 
 // The program.
 int Main() {
+  ReadBlock();
   DosHost host;
-  StartBannerAd(gAd, host, nullptr, CompiledBoard());
+  StartBannerAd(gAd, host, Password(), gBoard);
   uint16_t delayMs = 0;
 #ifdef BANNERAD_DUMP
   const uint16_t frames = dos::CommandNumber(kDefaultFrames);

@@ -3,12 +3,14 @@
 // the time from DOS, and puts the start-up mode back at the end; the display draws on the VGA
 // (dos/vga_store.cpp). Built with TUNNELAD_DUMP it is TUNDUMP.COM, the test build: it runs the
 // number of passes given on its command line, writes the screen to FRAME.BIN (the layout of
-// tunnelad-capture --raw) and returns to the text mode.
+// tunnelad-capture --raw) and returns to the text mode. The board is the one in the program's
+// board block (built_in_block.cpp), which the board tool fills.
 #include "cli/exit_status.h"
+#include "dos/board_block.h"
 #include "dos/machine.h"
+#include "tunnelad/board_file/tunnel_board_block.h"
 #include "tunnelad/host.h"
 #include "tunnelad/hosts/common/blocking_run.h"
-#include "tunnelad/hosts/compiled_board.h"
 #include "tunnelad/tunnelad.h"
 
 namespace tunnelad {
@@ -86,6 +88,17 @@ class DosHost final : public DisplayHost {
 };
 
 TunnelAd gAd;
+TunnelBoard gBoard;
+TunnelBlockMessages gMessages;
+
+// The board of the block; a damaged block ends the program before the screen is touched.
+const TunnelBoard& BlockBoard() {
+  uint16_t length;
+  const uint8_t* payload = dos::BoardPayload(boardfile::kTunnelBlockKind, length);
+  if (payload == nullptr || !DecodeTunnelBoard(payload, length, gBoard, gMessages))
+    dos::RefuseDamagedBlock();
+  return gBoard;
+}
 
 #ifdef TUNNELAD_DUMP
 constexpr uint16_t kDacReadIndex = 0x3C7;
@@ -108,17 +121,19 @@ bool WriteFrame() {
 
 int main() {
   using namespace tunnelad;
+  const TunnelBoard& board = BlockBoard();
   DosHost host;
 #ifdef TUNNELAD_DUMP
   const uint16_t passes = dos::CommandNumber(kDefaultPasses);
-  if (!StartTunnelAd(gAd, host, CompiledBoard())) return cli::kExitNoDisplay;
+  if (!StartTunnelAd(gAd, host, board)) return cli::kExitNoDisplay;
   for (uint16_t pass = 0; pass < passes; ++pass)
     if (!RunBlockingPass(gAd, DosHost::AwaitRetrace)) break;
   const bool written = WriteFrame();
   host.RestoreMode();
   return written ? cli::kExitOk : cli::kExitDumpFailed;
 #else
-  // The board tool checked a board built in; the built-in board passes its tests.
-  return RunBlocking(gAd, host, CompiledBoard(), DosHost::AwaitRetrace);
+  // The board tool checked the board it wrote into the block; the built-in board passes its
+  // tests.
+  return RunBlocking(gAd, host, board, DosHost::AwaitRetrace);
 #endif
 }

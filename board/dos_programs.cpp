@@ -1,0 +1,162 @@
+#include "board/dos_programs.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string_view>
+
+#include "bannerad/board_file/banner_board_block.h"
+#include "tunnelad/board_file/tunnel_board_block.h"
+
+namespace board {
+
+namespace {
+
+// A payload written by encode into room for capacity bytes.
+template <typename Encode>
+std::string Payload(uint16_t capacity, Encode encode) {
+  std::string bytes(capacity, '\0');
+  boardfile::BlockWriter writer{reinterpret_cast<uint8_t*>(bytes.data()), capacity};
+  encode(writer);
+  // A board that passed its check always fits: its texts keep to the limits the room is made for.
+  if (!writer.ok) throw std::logic_error("a checked board does not fit its block");
+  bytes.resize(writer.length);
+  return bytes;
+}
+
+void Replace(std::string& text, std::string_view from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+std::string TunnelPayload(const tunnelad::TunnelBoard& board) {
+  return Payload(tunnelad::kTunnelBlockCapacity,
+                 [&](boardfile::BlockWriter& out) { tunnelad::EncodeTunnelBoard(board, out); });
+}
+
+std::string BannerPayload(const bannerad::BannerBoard& board, const char* password) {
+  return Payload(bannerad::kBannerBlockCapacity, [&](boardfile::BlockWriter& out) {
+    bannerad::EncodeBannerBoard(board, password, out);
+  });
+}
+
+bool FillProgram(const std::string& program, const std::string& tunnelPayload,
+                 const std::string& bannerPayload, std::string& filled, std::string& error) {
+  const std::string_view marker(boardfile::kBlockMarker, sizeof boardfile::kBlockMarker);
+  const size_t at = program.rfind(marker);
+  if (at == std::string::npos || program.size() - at < boardfile::kBlockHeaderBytes) {
+    error = "holds no board block";
+    return false;
+  }
+  const auto* header = reinterpret_cast<const uint8_t*>(program.data() + at);
+  const char kind = static_cast<char>(header[sizeof boardfile::kBlockMarker]);
+  boardfile::BlockReader fields{header + boardfile::kBlockMarkerBytes,
+                                header + boardfile::kBlockHeaderBytes};
+  const uint16_t capacity = fields.Word();
+  const uint16_t length = fields.Word();
+  if (kind != boardfile::kTunnelBlockKind && kind != boardfile::kBannerBlockKind) {
+    error = "holds a board block of no ad";
+    return false;
+  }
+  if (at + boardfile::kBlockHeaderBytes + length != program.size()) {
+    error = "has a board block that is not the end of the file";
+    return false;
+  }
+  const std::string& payload = kind == boardfile::kTunnelBlockKind ? tunnelPayload : bannerPayload;
+  if (payload.size() > capacity) {
+    error = "has room for a board of " + std::to_string(capacity) + " bytes, and this one has " +
+            std::to_string(payload.size());
+    return false;
+  }
+  filled = program.substr(0, at) + std::string(boardfile::kBlockHeaderBytes, '\0') + payload;
+  boardfile::WriteBlockHeader(reinterpret_cast<uint8_t*>(filled.data() + at), kind, capacity,
+                              static_cast<uint16_t>(payload.size()));
+  return true;
+}
+
+std::string DialNumber(const bannerad::BannerBoard& board) {
+  // The board holds the sysop's groups joined by '.'; the file area's texts join them by '-'.
+  std::string number(board.dialInNumber.text, board.dialInNumber.length);
+  for (char& c : number)
+    if (c == bannerad::kNumberGroupJoin) c = '-';
+  return number;
+}
+
+std::string FillText(const std::string& text, const std::string& name, const std::string& number) {
+  std::string filled = text;
+  Replace(filled, "@NAME@", name);
+  Replace(filled, "@NUMBER@", number);
+  std::istringstream lines(filled);
+  std::string out, line, above;
+  while (std::getline(lines, line)) {
+    if (line == "@UNDERLINE@") line.assign(above.size(), '=');
+    out += line + "\r\n";
+    above = line;
+  }
+  return out;
+}
+
+bool FitsFileArea(const std::string& diz) {
+  size_t lines = 0;
+  for (size_t start = 0; start < diz.size(); ++lines) {
+    const size_t end = diz.find("\r\n", start);
+    if (end == std::string::npos || end - start > kDizColumns) return false;
+    start = end + 2;
+  }
+  return lines <= kDizLines;
+}
+
+bool ReadDosTemplates(const std::string& folder, DosTemplates& templates, std::string& error) {
+  const std::pair<const char*, std::string*> files[] = {{"TUNNELAD.COM", &templates.tunnelad},
+                                                        {"BANNERAD.COM", &templates.bannerad},
+                                                        {"FILE_ID.DIZ", &templates.diz},
+                                                        {"README.TXT", &templates.readme}};
+  for (const auto& [name, bytes] : files) {
+    const std::string path = folder + "/" + name;
+    std::ifstream in(path, std::ios::binary);
+    *bytes = std::string(std::istreambuf_iterator<char>(in), {});
+    if (!in.good() && !in.eof()) {
+      error = path + ": cannot be read";
+      return false;
+    }
+    if (bytes->empty()) {
+      error = path + ": missing or empty";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool DosZip(const DosTemplates& templates, const tunnelad::TunnelBoard& tunnel,
+            const bannerad::BannerBoard& banner, const char* password, std::string& zip,
+            std::string& error) {
+  const std::string tunnelPayload = TunnelPayload(tunnel);
+  const std::string bannerPayload = BannerPayload(banner, password);
+  std::string tunnelad, bannerad;
+  if (!FillProgram(templates.tunnelad, tunnelPayload, bannerPayload, tunnelad, error)) {
+    error = "TUNNELAD.COM " + error;
+    return false;
+  }
+  if (!FillProgram(templates.bannerad, tunnelPayload, bannerPayload, bannerad, error)) {
+    error = "BANNERAD.COM " + error;
+    return false;
+  }
+  const std::string name(banner.name.text, banner.name.length);
+  const std::string number = DialNumber(banner);
+  const std::string diz = FillText(templates.diz, name, number);
+  if (!FitsFileArea(diz)) {
+    error = "FILE_ID.DIZ would pass " + std::to_string(kDizLines) + " lines of " +
+            std::to_string(kDizColumns) + " characters";
+    return false;
+  }
+  const ZipEntry entries[] = {{"FILE_ID.DIZ", diz},
+                              {"README.TXT", FillText(templates.readme, name, number)},
+                              {"TUNNELAD.COM", tunnelad},
+                              {"BANNERAD.COM", bannerad}};
+  zip = ZipArchive(entries);
+  return true;
+}
+
+}  // namespace board
