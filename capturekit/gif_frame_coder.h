@@ -67,7 +67,7 @@ class GifFrameCoder {
   std::vector<uint8_t> changed_;    // 1 where this frame's pixel differs from the one before
   std::vector<uint8_t> indices_;    // this frame's rectangle, scaled, as file indices
   std::vector<uint8_t> keepable_;   // 1 where that pixel did not change and may go transparent
-  std::vector<uint16_t> lzwTable_;  // the LZW coder's code table, kept from frame to frame
+  std::vector<uint32_t> lzwTable_;  // the LZW coder's code table, kept from frame to frame
 };
 
 }  // namespace capturekit
