@@ -14,15 +14,19 @@ int AvailableCores() {
 }
 
 namespace {
-// Frames in hand a worker: one being coded and one waiting, so that none waits for work.
-constexpr size_t kSlotsAWorker = 2;
+// Frames in hand a worker: enough that on a busy machine, where every wake-up may wait for a
+// time slice, a worker finds the next frame waiting and the writer takes many images at once.
+// A frame in hand is two screens and its image, some 130 KB at 1 x 1 and under 1 MB at 5 x 6.
+constexpr size_t kSlotsAWorker = 16;
+// And at most this many in all, however many cores.
+constexpr size_t kMostSlots = 256;
 }  // namespace
 
 GifFrameQueue::GifFrameQueue(int threads, int width, int height, ImageScale scale,
                              const std::vector<uint32_t>& colours)
     : colours_(colours),
       pixelCount_(static_cast<size_t>(width) * static_cast<size_t>(height)),
-      slots_(threads > 1 ? kSlotsAWorker * static_cast<size_t>(threads) : 1),
+      slots_(threads > 1 ? std::min(kSlotsAWorker * static_cast<size_t>(threads), kMostSlots) : 1),
       inline_(width, height, scale),
       width_(width),
       height_(height),

@@ -1,7 +1,7 @@
 // The GIF writer's frames coded on every core (gif_frame_coder.h): the writer hands over each
 // frame with the one before it, workers code them in any order, and the writer takes the
 // images back in the order given, so that the file is the one a single coder writes. At most
-// a few frames a worker are in hand at once, which bounds the memory whatever the length.
+// sixteen frames a worker are in hand at once, which bounds the memory whatever the length.
 // With one thread the frames are coded as they come, in the caller's thread.
 #pragma once
 
