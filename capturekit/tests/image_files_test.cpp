@@ -218,15 +218,16 @@ TEST(GifAnimation, ParallelCodersWriteTheSerialCodersBytes) {
     std::vector<Frame> frames;
     int width, height;
   };
-  // A run longer than any queue: the noise's two frames over and over, each shown again.
+  // A run longer than any queue of frames in hand: every kind of frame over and over.
+  const std::vector<Frame> everyKind = EveryKindOfFrame();
   std::vector<Frame> repeated;
+  for (size_t i = 0; i < 300; ++i) repeated.push_back(everyKind[i * 5 % everyKind.size()]);
   const std::vector<Frame> noise = NoiseOutgrowingTheTable();
-  for (int i = 0; i < 40; ++i) repeated.push_back(noise[static_cast<size_t>(i % 5 % 2)]);
   const Run runs[] = {
-      {"every kind", EveryKindOfFrame(), kEveryKindSide, kEveryKindSide},
+      {"every kind", everyKind, kEveryKindSide, kEveryKindSide},
+      {"every kind repeated", repeated, kEveryKindSide, kEveryKindSide},
       {"past the held frames", FramesPastTheHeldOnes(), kPastHeldSide, kPastHeldSide},
       {"noise", noise, kNoiseWidth, kNoiseHeight},
-      {"noise repeated", repeated, kNoiseWidth, kNoiseHeight},
       {"one frame", {noise[0]}, kNoiseWidth, kNoiseHeight},
   };
   for (const Run& run : runs) {
