@@ -2,7 +2,8 @@
 # What tunnelad-capture costs around the ad's own work, before (BASE) and now, side by side in
 # one run, each figure the median of three runs:
 #
-#   - the start: --passes 0 --raw, in milliseconds, and the shared libraries the program loads;
+#   - the start: --passes 0 --raw, in milliseconds of the wall clock and of the CPU, and the
+#     shared libraries the program loads;
 #   - the 10-minute GIF (14,016 passes; a pass is 3/70.086 s) at 1x1 and at 5x6 on the cores
 #     CORES (default 0-3, through taskset): seconds and bytes;
 #   - the MP4 of that run: its peak resident memory (/usr/bin/time -v, one run) and bytes.
@@ -51,6 +52,14 @@ timed() {
 }
 # The peak resident memory of one run in MB (a long run's peak varies little).
 peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk '/Maximum resident set size/ { printf "%.1f", $6 / 1024 }'; }
+# Three runs: the median CPU milliseconds (perf stat's task-clock), which a busy machine's
+# waits for a core leave out; empty without perf.
+cpu_ms() {
+  command -v perf >/dev/null || return 0
+  for _ in 1 2 3; do
+    perf stat -x, -e task-clock "$@" 2>&1 >/dev/null | awk -F, '/task-clock/ { printf "%.1f\n", $1 }'
+  done | median
+}
 libraries() { ldd "$1" | wc -l; }
 row() { printf '%-44s %14s %14s\n' "$@"; }
 
@@ -59,6 +68,9 @@ echo
 row "" before now
 row "--passes 0 --raw, ms" "$(timed ms "$before" --passes 0 --raw "$work/b.raw")" \
   "$(timed ms "$ours" --passes 0 --raw "$work/o.raw")"
+row "  CPU ms" "$(cpu_ms "$before" --passes 0 --raw "$work/b.raw")" \
+  "$(cpu_ms "$ours" --passes 0 --raw "$work/o.raw")"
+row "  /bin/true, ms (what a start costs here)" "$(timed ms /bin/true)" ""
 row "shared libraries loaded (ldd)" "$(libraries "$before")" "$(libraries "$ours")"
 for scale in 1x1 5x6; do
   row "GIF of $passes passes at $scale, s" \
