@@ -9,7 +9,7 @@
 #   - the MP4 of that run: its peak resident memory (/usr/bin/time -v, one run) and bytes.
 #
 #   tools/capture_figures/capture_costs.sh [BASE] [--passes N] [--cores CORES] [--no-video]
-#                                          [--now PROGRAM]
+#                                          [--now PROGRAM] [--scales "1x1 5x6"]
 #
 # The program now is the release tree's (scripts/build release), or --now's.
 # BASE defaults to b052cac, the last revision that linked the video libraries into the tool
@@ -22,12 +22,14 @@ passes=14016
 cores=0-3
 video=yes
 ours=""
+scales="1x1 5x6"
 while [ $# -gt 0 ]; do
   case "$1" in
     --passes) passes=$2; shift 2 ;;
     --cores) cores=$2; shift 2 ;;
     --no-video) video=no; shift ;;
     --now) ours=$2; shift 2 ;;
+    --scales) scales=$2; shift 2 ;;
     *) base=$1; shift ;;
   esac
 done
@@ -72,7 +74,7 @@ row "  CPU ms" "$(cpu_ms "$before" --passes 0 --raw "$work/b.raw")" \
   "$(cpu_ms "$ours" --passes 0 --raw "$work/o.raw")"
 row "  /bin/true, ms (what a start costs here)" "$(timed ms /bin/true)" ""
 row "shared libraries loaded (ldd)" "$(libraries "$before")" "$(libraries "$ours")"
-for scale in 1x1 5x6; do
+for scale in $scales; do
   row "GIF of $passes passes at $scale, s" \
     "$(timed s taskset -c "$cores" "$before" --passes "$passes" --scale "$scale" --gif "$work/b.gif")" \
     "$(timed s taskset -c "$cores" "$ours" --passes "$passes" --scale "$scale" --gif "$work/o.gif")"
