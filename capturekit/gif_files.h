@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
+#include "capturekit/gif_frame_queue.h"
 #include "capturekit/indexed_picture.h"
 
 namespace capturekit {
@@ -19,13 +21,18 @@ namespace capturekit {
 // that did not change may be sent either as its colour or as the transparent index, both
 // showing the same; the coder picks, pixel by pixel, whichever makes the longer strings of its
 // code table. The first frames, up to 16 MB of pixels, are held until their colours have
-// decided the file's table; from then on each frame is written as it comes.
+// decided the file's table; from then on each frame is written as it comes, the frames coded
+// on every core (gif_frame_queue.h).
 class GifAnimation {
  public:
   GifAnimation() = default;
   GifAnimation(const GifAnimation&) = delete;
   GifAnimation& operator=(const GifAnimation&) = delete;
   ~GifAnimation();
+
+  // How many threads code the frames, before Begin: by default one a core this process may
+  // run on. The file is the same for any count.
+  void SetThreads(int threads) { threads_ = threads < 1 ? 1 : threads; }
 
   // Every frame is width x height pixels before scaling. palette is the screen's at the start;
   // the file's colour table is made from the first frames' colours and, for the frames after
@@ -52,39 +59,16 @@ class GifAnimation {
   // Up to this many screen pixels of frames are held (16 MB; 262 frames of 320 x 200).
   static constexpr size_t kHeldPixels = size_t{16} << 20;
 
-  // The screen pixels [left, right) x [top, bottom) that one image of the file covers.
-  struct Rectangle {
-    int left = 0, top = 0, right = 0, bottom = 0;
-  };
-  // How one frame's rectangle is coded: the table it uses (the file's, or its own when the
-  // file's lacks a colour it draws), each palette entry's index there (-1 for none), the
-  // transparent index (-1 for none), the highest index sent and the codes' minimum size.
-  struct FrameCoding {
-    bool ownTable = false;
-    std::vector<uint32_t> table;  // the frame's own
-    int fileIndex[kPaletteColours];
-    int transparent = -1;
-    int highest = 0;
-    int minCodeSize = 2;
-  };
-
   bool Write(const void* data, size_t size);
   // The header from the held frames, then the frames; true at once once written. allHeld:
   // no frame is to follow.
   bool WriteHeld(bool allHeld);
   // The file's colour table from the held frames' colours (and, unless allHeld, Begin's).
   void ChooseColours(bool allHeld);
+  // Hands the frame to the coders, and writes the images they have finished.
   bool WriteFrame(const uint8_t* pixels, const uint32_t* rgbOf, uint16_t delayHundredths);
-  // The steps of WriteFrame, in order.
-  Rectangle MarkChanged(const uint8_t* pixels, const uint32_t* rgbOf, bool first);
-  void ChooseTable(const uint8_t* pixels, const uint32_t* rgbOf, const Rectangle& rect,
-                   FrameCoding& coding) const;
-  void ChooseTransparent(const uint8_t* pixels, const Rectangle& rect, bool first,
-                         FrameCoding& coding) const;
-  void ScaleRectangle(const uint8_t* pixels, const Rectangle& rect, const FrameCoding& coding);
-  // Calls visit with the place in the screen of each pixel of rect, row by row.
-  template <typename Visit>
-  void EachPixel(const Rectangle& rect, Visit&& visit) const;
+  // Writes the coded images in order, as far as they are finished or, with wait, all.
+  bool WriteCoded(bool wait);
 
   std::FILE* out_ = nullptr;
   int width_ = 0;
@@ -95,13 +79,10 @@ class GifAnimation {
   std::vector<uint32_t> colours_;            // the file's colour table
   bool headerWritten_ = false;
   std::vector<HeldFrame> held_;
-  std::vector<uint32_t> shown_;     // the colour of each pixel as the file shows it so far
-  std::vector<uint8_t> changed_;    // 1 where this frame's pixel differs from it
-  std::vector<uint8_t> indices_;    // this frame's rectangle, scaled, as file indices
-  std::vector<uint8_t> keepable_;   // 1 where that pixel did not change and may go transparent
-  std::vector<uint16_t> lzwTable_;  // the coder's code table, kept from frame to frame
+  size_t pixelCount_ = 0;           // of a frame
+  int threads_ = AvailableCores();  // that code the frames
+  std::unique_ptr<GifFrameQueue> queue_;  // from the header on
   int frames_ = 0;                  // added
-  int written_ = 0;                 // in the file
   int writeError_ = 0;              // errno of the first write that failed
 };
 

@@ -1,6 +1,6 @@
-// The GIF's LZW coder (lzw_coder.h): the code table as rows of children, the longest string
-// search over both symbols of a pixel that may go transparent, and the trial of a cleared table
-// against a full one.
+// The GIF's LZW coder (lzw_coder.h): the code table as a small hash of (code, symbol) to the
+// code one symbol longer, the longest string search over both symbols of a pixel that may go
+// transparent, and the trial of a cleared table against a full one.
 #include "capturekit/lzw_coder.h"
 
 #include <algorithm>
@@ -11,10 +11,11 @@ namespace {
 class LzwCoder {
  public:
   // table: room for the code table, kept by the caller from image to image.
-  LzwCoder(int minCodeSize, std::vector<uint16_t>& table, std::vector<uint8_t>& out)
+  LzwCoder(int minCodeSize, std::vector<uint32_t>& table, std::vector<uint8_t>& out)
       : minCodeSize_(minCodeSize), clearCode_(1 << minCodeSize), storage_(table), out_(out) {
-    storage_.resize(static_cast<size_t>(kMaxCode + 1) << minCodeSize);
-    children_ = storage_.data();
+    storage_.resize(2 * kSlots);
+    slots_ = storage_.data();
+    savedSlots_ = slots_ + kSlots;
     out_.push_back(static_cast<uint8_t>(minCodeSize));
     Reset();
     Put(clearCode_);
@@ -49,6 +50,13 @@ class LzwCoder {
  private:
   static constexpr int kMaxCode = 4095;  // the last code of a 12-bit table, never assigned
   static constexpr uint16_t kNone = 0xFFFF;
+  // The table: each string's entry is the string one symbol shorter and that symbol (the key,
+  // code << 8 | symbol) with its code, key << 12 | code, in the first free slot from the key's
+  // hash on. At most 4094 strings in 8192 slots keep the runs short, and the 32 KB stay in the
+  // nearest cache, where rows of children for every code took megabytes.
+  static constexpr int kSlotBits = 13;
+  static constexpr size_t kSlots = size_t{1} << kSlotBits;
+  static constexpr uint32_t kEmpty = 0xFFFFFFFF;  // no key reaches it: code 4095 has no strings
   static constexpr size_t kMinTrialPixels = 4096;
   // Where pixels have two symbols the strings branch; this bounds the search for the longest.
   static constexpr int kMaxBranches = 1024;
@@ -104,13 +112,6 @@ class LzwCoder {
     codes_ = snapshot.codes;
     out_.resize(snapshot.outSize);
   }
-  // Keeps the full table's rows below rows, before a fresh table overwrites them. A fresh
-  // table only ever writes the rows of the codes below its next one, and that one's.
-  void SaveRows(int rows) {
-    const size_t end = Entry(std::min(rows, nextCodeFull_), 0);
-    if (end > savedTable_.size())
-      savedTable_.insert(savedTable_.end(), children_ + savedTable_.size(), children_ + end);
-  }
 
   // With the table full: codes the next trialPixels_ both with it and after a clear, and goes
   // on with whichever took fewer bits a pixel. A fresh table starts with short codes and short
@@ -125,17 +126,12 @@ class LzwCoder {
     keptOut_.assign(out_.begin() + static_cast<ptrdiff_t>(start_.outSize), out_.end());
 
     Restore(start_, at);
-    nextCodeFull_ = codes_.nextCode;
-    savedTable_.clear();
-    SaveRows(clearCode_ + 3);
+    std::copy(slots_, slots_ + kSlots, savedSlots_);
     Put(clearCode_);
     Reset();
     at.waiting = -1;
     // Given up once it has taken more bits than the full table took for all of them.
-    while (at.next < end && codes_.bitsOut - start_.codes.bitsOut <= keptBits) {
-      SaveRows(codes_.nextCode + 1);
-      Step(at);
-    }
+    while (at.next < end && codes_.bitsOut - start_.codes.bitsOut <= keptBits) Step(at);
     const uint64_t clearedBits = codes_.bitsOut - start_.codes.bitsOut;
     const size_t clearedPixels = at.next - start_.at.next;
     if (clearedBits * keptPixels < keptBits * clearedPixels) return;
@@ -143,7 +139,7 @@ class LzwCoder {
     Restore(kept_, at);
     out_.resize(start_.outSize);
     out_.insert(out_.end(), keptOut_.begin(), keptOut_.end());
-    std::copy(savedTable_.begin(), savedTable_.end(), children_);
+    std::copy(savedSlots_, savedSlots_ + kSlots, slots_);
     full_ = true;
   }
 
@@ -165,7 +161,7 @@ class LzwCoder {
     Match best;
     for (int r = 0; r < rootCount; ++r) {
       // The waiting entry, unless the table has that string already.
-      const bool trying = waiting >= 0 && Child(waiting, roots[r]) < 0;
+      const bool trying = waiting >= 0 && Child(waiting, roots[r]) == kNone;
       if (trying) Insert(waiting, roots[r], codes_.nextCode);
       stack_.clear();
       stack_.push_back({roots[r], 1, roots[r], /*lastTransparent=*/r == 1});
@@ -187,9 +183,8 @@ class LzwCoder {
           // Of the two, first the kind (colour or transparent) the string took last, so that
           // the strings of an unchanged area stay of one kind.
           const bool transparentFirst = two && lastTransparent;
-          const uint16_t* row = children_ + (static_cast<size_t>(code) << minCodeSize_);
-          const uint16_t preferred = row[transparentFirst ? transparent_ : own];
-          const uint16_t alternative = two ? row[transparentFirst ? own : transparent_] : kNone;
+          const uint16_t preferred = Child(code, transparentFirst ? transparent_ : own);
+          const uint16_t alternative = two ? Child(code, transparentFirst ? own : transparent_) : kNone;
           if (preferred != kNone && alternative != kNone && branches < kMaxBranches) {
             ++branches;
             stack_.push_back({alternative, length + 1, at.first, !transparentFirst});
@@ -209,7 +204,8 @@ class LzwCoder {
         // The walk only lengthens the string, so its end is its longest.
         if (at.length > best.length) best = at;
       }
-      if (trying) children_[Entry(waiting, roots[r])] = kNone;
+      // The entry tried was the last one made, so its slot was free before it.
+      if (trying) slots_[Find(Key(waiting, roots[r]))] = kEmpty;
     }
     return best;
   }
@@ -218,22 +214,28 @@ class LzwCoder {
     full_ = false;
     codes_.nextCode = clearCode_ + 2;
     codes_.codeSize = minCodeSize_ + 1;
-    // The single symbols have no strings yet; a longer string's row is emptied when it is made.
-    std::fill(children_, children_ + (static_cast<ptrdiff_t>(clearCode_) << minCodeSize_), kNone);
+    std::fill(slots_, slots_ + kSlots, kEmpty);
   }
-  // The table is a row of 2^minCodeSize children a code: the code of the string one symbol
-  // longer, or kNone.
-  size_t Entry(int code, int symbol) const {
-    return (static_cast<size_t>(code) << minCodeSize_) | static_cast<size_t>(symbol);
+  static uint32_t Key(int code, int symbol) {
+    return static_cast<uint32_t>(code) << 8 | static_cast<uint32_t>(symbol);
   }
-  int Child(int code, int symbol) const {
-    const uint16_t child = children_[Entry(code, symbol)];
-    return child == kNone ? -1 : child;
+  // The slot that holds key's entry, or the free one where the search for it ends.
+  size_t Find(uint32_t key) const {
+    size_t slot = (key * 2654435761u) >> (32 - kSlotBits);
+    for (;;) {
+      const uint32_t entry = slots_[slot];
+      if (entry == kEmpty || entry >> 12 == key) return slot;
+      slot = (slot + 1) & (kSlots - 1);
+    }
+  }
+  // The code of the string code's plus symbol, or kNone.
+  uint16_t Child(int code, int symbol) const {
+    const uint32_t entry = slots_[Find(Key(code, symbol))];
+    return entry == kEmpty ? kNone : static_cast<uint16_t>(entry & 0xFFF);
   }
   void Insert(int code, int symbol, int child) {
-    children_[Entry(code, symbol)] = static_cast<uint16_t>(child);
-    uint16_t* row = children_ + Entry(child, 0);
-    std::fill(row, row + (ptrdiff_t{1} << minCodeSize_), kNone);
+    const uint32_t key = Key(code, symbol);
+    slots_[Find(key)] = key << 12 | static_cast<uint32_t>(child);
   }
   // One code at the current size; the size grows once the table's next code needs the bit.
   void Put(int code) {
@@ -265,21 +267,20 @@ class LzwCoder {
   size_t trialPixels_ = 0;
   Snapshot start_, kept_;             // a choice's start, and the full table's end of its trial
   std::vector<uint8_t> keptOut_;      // the bytes the full table sent in the trial
-  std::vector<uint16_t> savedTable_;  // the full table's rows a fresh one has written
-  int nextCodeFull_ = 0;              // the full table's next code
   const uint8_t* symbols_ = nullptr;
   const uint8_t* keepable_ = nullptr;
   size_t count_ = 0;
   int transparent_ = -1;
   std::vector<Match> stack_;
-  std::vector<uint16_t>& storage_;
-  uint16_t* children_ = nullptr;  // storage_'s, read in the innermost loop
+  std::vector<uint32_t>& storage_;  // the table's slots, and the full table's while a cleared one is tried
+  uint32_t* slots_ = nullptr;
+  uint32_t* savedSlots_ = nullptr;
   std::vector<uint8_t>& out_;
 };
 
 }  // namespace
 
-void AppendLzwImage(int minCodeSize, const LzwSymbols& image, std::vector<uint16_t>& table,
+void AppendLzwImage(int minCodeSize, const LzwSymbols& image, std::vector<uint32_t>& table,
                     std::vector<uint8_t>& out) {
   LzwCoder coder(minCodeSize, table, out);
   coder.Encode(image.symbols, image.keepable, image.count, image.transparent, image.rowPixels);

@@ -29,7 +29,7 @@ struct LzwSymbols {
 // Appends the image's data as the GIF stores it: the minimum code size, the codes in
 // sub-blocks, and the empty sub-block that ends them. table: room for the code table, kept by
 // the caller from image to image.
-void AppendLzwImage(int minCodeSize, const LzwSymbols& image, std::vector<uint16_t>& table,
+void AppendLzwImage(int minCodeSize, const LzwSymbols& image, std::vector<uint32_t>& table,
                     std::vector<uint8_t>& out);
 
 }  // namespace capturekit

@@ -1,19 +1,12 @@
+// The capture tools' side of the video files (video_files.h): the file name's kind, and the
+// encoder module found beside the program, loaded once and kept for the rest of the run.
 #include "capturekit/video_files.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/mem.h>
-#include <libavutil/opt.h>
-}
+#include <dlfcn.h>
+#include <unistd.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cmath>
-#include <cstring>
+#include <climits>
+#include <filesystem>
 
 namespace capturekit {
 
@@ -27,48 +20,20 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
   return true;
 }
 
-// Whether the stream can go back: a regular file that seeks, not a pipe or a terminal.
-bool Seekable(std::FILE* stream) {
-  struct stat status;
-  return fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode) &&
-         std::fseek(stream, 0, SEEK_CUR) == 0;
+// The module's entry point, or null with why in reason. A module once opened stays open: the
+// encoders it made are its code.
+NewVideoEncoder LoadModule(std::string& reason) {
+  const std::string path = VideoModulePath();
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    const char* why = dlerror();
+    reason = "video is not installed: " + std::string(why != nullptr ? why : path);
+    return nullptr;
+  }
+  auto entry = reinterpret_cast<NewVideoEncoder>(dlsym(module, kVideoEncoderEntry));
+  if (entry == nullptr) reason = "video is not installed: " + path + " is no video encoder";
+  return entry;
 }
-
-// Whether the stream's file can be read back as well, as moving the MP4 index first needs.
-bool Readable(std::FILE* stream) {
-  const int flags = fcntl(fileno(stream), F_GETFL);
-  return flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
-}
-
-std::string LibraryReason(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
-
-struct Settings {
-  const char* container;
-  const char* encoder;
-  // Options of the encoder. Both code for constant quality, high enough that one dot of the
-  // tunnel, a block of 5 x 6 pixels, keeps its colour in a frame of black.
-  const char* options[8][2];
-};
-
-constexpr Settings kMp4 = {"mp4",
-                           "libx264",
-                           {{"preset", "medium"},
-                            {"tune", "animation"},
-                            {"crf", "20"},
-                            {"profile", "high"},
-                            {nullptr, nullptr}}};
-constexpr Settings kWebm = {"webm",
-                            "libvpx-vp9",
-                            {{"crf", "24"},
-                             {"b", "0"},
-                             {"deadline", "good"},
-                             {"cpu-used", "4"},
-                             {"row-mt", "1"},
-                             {nullptr, nullptr}}};
 
 }  // namespace
 
@@ -79,191 +44,42 @@ std::optional<VideoKind> VideoKindFor(std::string_view path) {
   return std::nullopt;
 }
 
-VideoWriter::Yuv VideoWriter::ToYuv(const uint8_t* rgb) {
-  const double r = rgb[0] / 255.0, g = rgb[1] / 255.0, b = rgb[2] / 255.0;
-  const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-  const double cb = (b - y) / 1.8556, cr = (r - y) / 1.5748;
-  auto byte = [](double value) { return static_cast<uint8_t>(std::lround(value)); };
-  return {byte(16 + 219 * y), byte(128 + 224 * cb), byte(128 + 224 * cr)};
+std::string VideoModulePath() {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return CAPTUREKIT_VIDEO_MODULE;
+  const std::filesystem::path program(std::string(self, static_cast<size_t>(length)));
+  return (program.parent_path() / CAPTUREKIT_VIDEO_MODULE).lexically_normal().string();
 }
 
-VideoWriter::~VideoWriter() { Release(); }
-
-void VideoWriter::Release() {
-  av_frame_free(&frame_);
-  av_packet_free(&packet_);
-  avcodec_free_context(&codec_);
-  if (format_ != nullptr) {
-    if (format_->pb != nullptr) {
-      av_freep(&format_->pb->buffer);
-      avio_context_free(&format_->pb);
-    }
-    avformat_free_context(format_);
-    format_ = nullptr;
-  }
-}
-
-bool VideoWriter::Fail(const char* what, int code) {
-  if (writeError_ != 0) {
-    errno = writeError_;
-    error_ = std::strerror(writeError_);
-  } else {
-    error_ = std::string(what) + ": " + LibraryReason(code);
-  }
-  return false;
-}
+VideoWriter::VideoWriter() = default;
+VideoWriter::~VideoWriter() = default;
 
 bool VideoWriter::Begin(std::FILE* out, VideoKind kind, int width, int height, ImageScale scale,
                         FrameRate rate) {
-  // The libraries speak only through the results; the tool prints one line of its own.
-  av_log_set_level(AV_LOG_QUIET);
-  out_ = out;
-  width_ = width;
-  height_ = height;
-  scale_ = scale;
-  const Settings& settings = kind == VideoKind::kMp4 ? kMp4 : kWebm;
-  const int fileWidth = width * scale.width, fileHeight = height * scale.height;
-  if (fileWidth % 2 != 0 || fileHeight % 2 != 0) {
-    error_ = "the picture is " + std::to_string(fileWidth) + " x " + std::to_string(fileHeight) +
-             " pixels; 4:2:0 video needs both even";
+  static std::string reason;
+  static const NewVideoEncoder entry = LoadModule(reason);
+  if (entry != nullptr) encoder_.reset(entry(kVideoEncoderVersion));
+  if (encoder_ == nullptr) {
+    error_ = entry != nullptr ? "video is not installed: the encoder module is of another version"
+                              : reason;
     return false;
   }
-
-  int code = avformat_alloc_output_context2(&format_, nullptr, settings.container, nullptr);
-  if (code < 0) return Fail("container", code);
-  const bool seekable = Seekable(out);
-  auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
-  if (buffer == nullptr) return Fail("memory", AVERROR(ENOMEM));
-  format_->pb = avio_alloc_context(buffer, kIoBufferBytes, 1, this, nullptr, WritePacket,
-                                   seekable ? Seek : nullptr);
-  if (format_->pb == nullptr) {
-    av_free(buffer);
-    return Fail("memory", AVERROR(ENOMEM));
-  }
-  format_->pb->seekable = seekable ? AVIO_SEEKABLE_NORMAL : 0;
-  format_->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_BITEXACT;
-  format_->opaque = this;
-  format_->io_open = OpenForReading;
-  format_->io_close2 = CloseReading;
-
-  const AVCodec* encoder = avcodec_find_encoder_by_name(settings.encoder);
-  if (encoder == nullptr) return Fail(settings.encoder, AVERROR_ENCODER_NOT_FOUND);
-  codec_ = avcodec_alloc_context3(encoder);
-  packet_ = av_packet_alloc();
-  frame_ = av_frame_alloc();
-  if (codec_ == nullptr || packet_ == nullptr || frame_ == nullptr)
-    return Fail("memory", AVERROR(ENOMEM));
-  codec_->width = fileWidth;
-  codec_->height = fileHeight;
-  codec_->pix_fmt = AV_PIX_FMT_YUV420P;
-  codec_->time_base = AVRational{rate.seconds, rate.frames};
-  codec_->framerate = AVRational{rate.frames, rate.seconds};
-  codec_->sample_aspect_ratio = AVRational{1, 1};
-  codec_->color_range = AVCOL_RANGE_MPEG;
-  codec_->colorspace = AVCOL_SPC_BT709;
-  codec_->color_primaries = AVCOL_PRI_BT709;
-  codec_->color_trc = AVCOL_TRC_BT709;
-  codec_->thread_count = 0;  // as many as the machine has
-  if ((format_->oformat->flags & AVFMT_GLOBALHEADER) != 0)
-    codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  for (const auto& option : settings.options) {
-    if (option[0] == nullptr) break;
-    code = av_opt_set(codec_->priv_data, option[0], option[1], 0);
-    if (code < 0) code = av_opt_set(codec_, option[0], option[1], 0);
-    if (code < 0) return Fail(option[0], code);
-  }
-  code = avcodec_open2(codec_, encoder, nullptr);
-  if (code < 0) return Fail(settings.encoder, code);
-
-  stream_ = avformat_new_stream(format_, nullptr);
-  if (stream_ == nullptr) return Fail("memory", AVERROR(ENOMEM));
-  stream_->time_base = codec_->time_base;
-  stream_->avg_frame_rate = codec_->framerate;
-  stream_->r_frame_rate = codec_->framerate;
-  code = avcodec_parameters_from_context(stream_->codecpar, codec_);
-  if (code < 0) return Fail("stream", code);
-
-  AVDictionary* muxing = nullptr;
-  if (kind == VideoKind::kMp4 && !seekable)
-    av_dict_set(&muxing, "movflags", "+frag_keyframe+empty_moov+default_base_moof", 0);
-  else if (kind == VideoKind::kMp4 && Readable(out))
-    av_dict_set(&muxing, "movflags", "+faststart", 0);
-  code = avformat_write_header(format_, &muxing);
-  av_dict_free(&muxing);
-  if (code < 0) return Fail("header", code);
-
-  frame_->format = codec_->pix_fmt;
-  frame_->width = fileWidth;
-  frame_->height = fileHeight;
-  frame_->color_range = codec_->color_range;
-  frame_->colorspace = codec_->colorspace;
-  frame_->color_primaries = codec_->color_primaries;
-  frame_->color_trc = codec_->color_trc;
-  code = av_frame_get_buffer(frame_, 0);
-  if (code < 0) return Fail("memory", code);
-  return true;
+  return encoder_->Begin(out, kind, width, height, scale, rate);
 }
 
 bool VideoWriter::AddFrame(const uint8_t* pixels, const uint8_t* palette) {
-  int code = av_frame_make_writable(frame_);
-  if (code < 0) return Fail("memory", code);
-  Yuv colours[kPaletteColours];
-  for (int i = 0; i < kPaletteColours; ++i) colours[i] = ToYuv(palette + 3 * i);
-
-  // Luma pixel by pixel; chroma the mean of each 2 x 2, as 4:2:0 sites it between them.
-  const int fileWidth = codec_->width, fileHeight = codec_->height;
-  auto at = [&](int x, int y) {
-    return colours[pixels[(y / scale_.height) * width_ + x / scale_.width]];
-  };
-  for (int y = 0; y < fileHeight; ++y) {
-    uint8_t* row = frame_->data[0] + static_cast<ptrdiff_t>(y) * frame_->linesize[0];
-    for (int x = 0; x < fileWidth; ++x) row[x] = at(x, y).y;
-  }
-  for (int y = 0; y < fileHeight / 2; ++y) {
-    uint8_t* cbRow = frame_->data[1] + static_cast<ptrdiff_t>(y) * frame_->linesize[1];
-    uint8_t* crRow = frame_->data[2] + static_cast<ptrdiff_t>(y) * frame_->linesize[2];
-    for (int x = 0; x < fileWidth / 2; ++x) {
-      int cb = 2, cr = 2;
-      for (int dy = 0; dy < 2; ++dy) {
-        for (int dx = 0; dx < 2; ++dx) {
-          const Yuv colour = at(2 * x + dx, 2 * y + dy);
-          cb += colour.cb;
-          cr += colour.cr;
-        }
-      }
-      cbRow[x] = static_cast<uint8_t>(cb / 4);
-      crRow[x] = static_cast<uint8_t>(cr / 4);
-    }
-  }
-  frame_->pts = frames_++;
-  return Send(frame_);
+  ++frames_;
+  return encoder_->AddFrame(pixels, palette);
 }
 
-bool VideoWriter::Send(const AVFrame* frame) {
-  int code = avcodec_send_frame(codec_, frame);
-  if (code < 0) return Fail("encoding", code);
-  for (;;) {
-    code = avcodec_receive_packet(codec_, packet_);
-    if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
-    if (code < 0) return Fail("encoding", code);
-    av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
-    packet_->stream_index = stream_->index;
-    code = av_interleaved_write_frame(format_, packet_);
-    if (code < 0) return Fail("writing", code);
-  }
+bool VideoWriter::Finish() { return encoder_->Finish(); }
+
+const std::string& VideoWriter::Error() const {
+  return encoder_ != nullptr ? encoder_->Error() : error_;
 }
 
-bool VideoWriter::Finish() {
-  if (!Send(nullptr)) return false;
-  int code = av_write_trailer(format_);
-  if (code < 0) return Fail("trailer", code);
-  avio_flush(format_->pb);
-  if (writeError_ == 0 && (std::fflush(out_) != 0 || std::ferror(out_) != 0))
-    writeError_ = errno != 0 ? errno : EIO;
-  if (writeError_ != 0) return Fail("writing", AVERROR(writeError_));
-  Release();
-  return true;
-}
+int VideoWriter::WriteError() const { return encoder_ != nullptr ? encoder_->WriteError() : 0; }
 
 cli::ArgumentProblem VideoFailure(const VideoWriter& writer, cli::OutputFiles& outputs,
                                   std::FILE* stream, const std::string& path) {

@@ -10,6 +10,17 @@ include(GNUInstallDirs)
 set(ADS_PROGRAMS tunnelad bannerad tunnelad-capture bannerad-capture board)
 install(TARGETS ${ADS_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# The capture tools' video encoder module, in a folder of the project's own under the library
+# folder (lib/<multiarch>/bbs-ads under /usr). The build tree keeps the same layout, so that
+# the programs find it by the same path from their own folder in both.
+set(ADS_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/bbs-ads)
+set_target_properties(capturekit_video_module PROPERTIES
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${ADS_MODULE_DIR})
+file(RELATIVE_PATH ads_module_from_bin ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_BINDIR}
+     ${CMAKE_BINARY_DIR}/${ADS_MODULE_DIR}/video.so)
+target_compile_definitions(capturekit_video PRIVATE CAPTUREKIT_VIDEO_MODULE="${ads_module_from_bin}")
+install(TARGETS capturekit_video_module LIBRARY DESTINATION ${ADS_MODULE_DIR})
+
 # The man pages: NAME.1 in the build tree (man -l reads it there), NAME.1.gz installed, both
 # made without a time stamp so that the same sources give the same package.
 find_program(ADS_SCDOC scdoc REQUIRED)
@@ -77,7 +88,8 @@ add_custom_target(changelog ALL DEPENDS ${changelog})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package: its dependencies are the packages of the libraries the programs link
-# (dpkg-shlibdeps), its version the project's.
+# and, as recommendations, those the video encoder module links (dpkg-shlibdeps, run by
+# PackageDepends.cmake on the staged files); its version the project's.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME bbs-ads)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -95,12 +107,14 @@ running on a screen. tunnelad is a 320 x 200, 256-colour animation in a
 window: a tunnel of dots, spinning dot letters and a scrolling credit line.
 bannerad is an 80 x 25 colour text screen with a marquee, for a terminal or
 a BBS door. tunnelad-capture and bannerad-capture write what they show as
-PNG, GIF, ANSI art and asciinema files; board writes and checks the board
-files that hold their texts, and makes a board's DOS zip, pictures and web
-page from the DOS programs and the page installed as templates.")
+PNG, GIF, ANSI art and asciinema files (and, with FFmpeg's libraries, MP4
+and WebM videos); board writes and checks the board files that hold their
+texts, and makes a board's DOS zip, pictures and web page from the DOS
+programs and the page installed as templates.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/PackageDepends.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -80,8 +81,10 @@ class GifAnimationTest : public TempFolderTest {
   }
 };
 
-TEST_F(GifAnimationTest, EveryKindOfFrameIsShownExactly) {
-  constexpr int kSide = 16;
+// Frames of every kind, kEveryKindSide square.
+constexpr int kEveryKindSide = 16;
+std::vector<Frame> EveryKindOfFrame() {
+  constexpr int kSide = kEveryKindSide;
   const Bytes greys = Greys();
   std::vector<Frame> frames;
   auto add = [&](const Bytes& pixels, const Bytes& palette, uint16_t delay) {
@@ -124,17 +127,23 @@ TEST_F(GifAnimationTest, EveryKindOfFrameIsShownExactly) {
   // A long delay, as a still frame at the end has.
   pixels[200] = 180;
   add(pixels, greys, 65535);
+  return frames;
+}
+
+TEST_F(GifAnimationTest, EveryKindOfFrameIsShownExactly) {
+  const std::vector<Frame> frames = EveryKindOfFrame();
   for (ImageScale scale : {ImageScale{1, 1}, ImageScale{5, 6}, ImageScale{3, 1}}) {
     SCOPED_TRACE(std::to_string(scale.width) + "x" + std::to_string(scale.height));
-    ExpectShownExactly(frames, kSide, kSide, scale);
+    ExpectShownExactly(frames, kEveryKindSide, kEveryKindSide, scale);
   }
 }
 
-TEST_F(GifAnimationTest, FramesAfterTheTableIsFixedAreShownExactly) {
-  // The first frames wait for the file's colour table until they hold 16 MB of pixels; these
-  // 1024 x 1024 frames pass that at the 17th, and colours first used after it come from the
-  // rest of the first palette or, for a new one, from a table of the frame's own.
-  constexpr int kSide = 1024;
+// The first frames wait for the file's colour table until they hold 16 MB of pixels; these
+// kPastHeldSide square frames pass that at the 17th, and colours first used after it come from
+// the rest of the first palette or, for a new one, from a table of the frame's own.
+constexpr int kPastHeldSide = 1024;
+std::vector<Frame> FramesPastTheHeldOnes() {
+  constexpr int kSide = kPastHeldSide;
   const Bytes greys = Greys();
   std::vector<Frame> frames;
   Bytes pixels(kSide * kSide, 0);
@@ -147,14 +156,19 @@ TEST_F(GifAnimationTest, FramesAfterTheTableIsFixedAreShownExactly) {
   frames[19].pixels = frames[18].pixels;
   frames[19].palette[3 * 9] = 250;  // 9 turns from grey to a yellow no table holds yet
   frames[19].palette[3 * 9 + 1] = 250;
-  ExpectShownExactly(frames, kSide, kSide, {1, 1});
+  return frames;
 }
 
-TEST_F(GifAnimationTest, PicturesThatOutgrowTheCodeTableAreShownExactly) {
-  // Noise fills the code table many times over, and a band of stripes between its bands codes
-  // better after a clear: the coder both goes on with a full table and clears it. The second
-  // frame changes some of the pixels, so that those choices meet transparency too.
-  constexpr int kWidth = 240, kHeight = 180;
+TEST_F(GifAnimationTest, FramesAfterTheTableIsFixedAreShownExactly) {
+  ExpectShownExactly(FramesPastTheHeldOnes(), kPastHeldSide, kPastHeldSide, {1, 1});
+}
+
+// Noise fills the code table many times over, and a band of stripes between its bands codes
+// better after a clear: the coder both goes on with a full table and clears it. The second
+// frame changes some of the pixels, so that those choices meet transparency too.
+constexpr int kNoiseWidth = 240, kNoiseHeight = 180;
+std::vector<Frame> NoiseOutgrowingTheTable() {
+  constexpr int kWidth = kNoiseWidth, kHeight = kNoiseHeight;
   const Bytes greys = Greys();
   uint32_t random = 12345;
   auto next = [&random] { return (random = random * 1103515245 + 12345) >> 16; };
@@ -166,9 +180,68 @@ TEST_F(GifAnimationTest, PicturesThatOutgrowTheCodeTableAreShownExactly) {
   for (int i = 0; i < kWidth * kHeight; i += 1 + static_cast<int>(next() % 5))
     pixels[i] = static_cast<uint8_t>(1 + next() % 12);
   frames.push_back({pixels, greys, 5});
+  return frames;
+}
+
+TEST_F(GifAnimationTest, PicturesThatOutgrowTheCodeTableAreShownExactly) {
+  const std::vector<Frame> frames = NoiseOutgrowingTheTable();
   for (ImageScale scale : {ImageScale{1, 1}, ImageScale{5, 6}}) {
     SCOPED_TRACE(std::to_string(scale.width) + "x" + std::to_string(scale.height));
-    ExpectShownExactly(frames, kWidth, kHeight, scale);
+    ExpectShownExactly(frames, kNoiseWidth, kNoiseHeight, scale);
+  }
+}
+
+// The file's bytes with the frames coded by threads coders at once.
+Bytes GifBytes(const std::vector<Frame>& frames, int width, int height, ImageScale scale,
+               int threads) {
+  char* data = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&data, &size);
+  GifAnimation gif;
+  gif.SetThreads(threads);
+  bool ok = gif.Begin(out, width, height, frames[0].palette.data(), scale, frames.size() > 1);
+  for (const Frame& frame : frames)
+    ok = ok && gif.AddFrame(frame.pixels.data(), frame.palette.data(), frame.delay);
+  ok = ok && gif.Finish();
+  std::fclose(out);
+  Bytes bytes(data, data + size);
+  std::free(data);
+  EXPECT_TRUE(ok);
+  return bytes;
+}
+
+// Coders on several threads write the bytes one coder writes: for runs shorter and longer than
+// the queue of frames in hand, frames held and frames after them, and every scale's images.
+TEST(GifAnimation, ParallelCodersWriteTheSerialCodersBytes) {
+  struct Run {
+    const char* name;
+    std::vector<Frame> frames;
+    int width, height;
+  };
+  // A run longer than any queue of frames in hand: every kind of frame over and over.
+  const std::vector<Frame> everyKind = EveryKindOfFrame();
+  std::vector<Frame> repeated;
+  for (size_t i = 0; i < 300; ++i) repeated.push_back(everyKind[i * 5 % everyKind.size()]);
+  const std::vector<Frame> noise = NoiseOutgrowingTheTable();
+  const Run runs[] = {
+      {"every kind", everyKind, kEveryKindSide, kEveryKindSide},
+      {"every kind repeated", repeated, kEveryKindSide, kEveryKindSide},
+      {"past the held frames", FramesPastTheHeldOnes(), kPastHeldSide, kPastHeldSide},
+      {"noise", noise, kNoiseWidth, kNoiseHeight},
+      {"one frame", {noise[0]}, kNoiseWidth, kNoiseHeight},
+  };
+  for (const Run& run : runs) {
+    for (ImageScale scale : {ImageScale{1, 1}, ImageScale{5, 6}, ImageScale{2, 1}}) {
+      // The big frames at 1 x 1 only: 5 x 6 of them is 600 MB of pixels.
+      if (run.width > 256 && scale.width > 1) continue;
+      const Bytes serial = GifBytes(run.frames, run.width, run.height, scale, 1);
+      for (int threads : {2, 3, 8}) {
+        if (run.width > 256 && threads != 3) continue;  // seconds each under the sanitizers
+        SCOPED_TRACE(std::string(run.name) + " at " + std::to_string(scale.width) + "x" +
+                     std::to_string(scale.height) + " on " + std::to_string(threads) + " threads");
+        EXPECT_TRUE(GifBytes(run.frames, run.width, run.height, scale, threads) == serial);
+      }
+    }
   }
 }
 

@@ -3,8 +3,10 @@
 #   package_test.sh build ROOT DIR
 #       scripts/build deb DIR: the programs build with no test library to be found and no
 #       test is built; cmake --install puts the programs, man pages, docs and kiosk files
-#       under a prefix and nothing else; the .deb holds the same files under /usr, stripped
-#       programs, the project's version, and the libraries' packages as its dependencies
+#       under a prefix and nothing else, and the installed capture tool finds its video
+#       module; the .deb holds the same files under /usr, stripped programs, the project's
+#       version, the programs' libraries' packages as its dependencies and the video module's
+#       as its recommendations
 #   package_test.sh prepare ROOT DIR
 #       what the other two check, made before the tests (scripts/test does it): scripts/build
 #       deb DIR, and the .deb installed with apt-get, dependencies and all, in a fresh Debian
@@ -12,7 +14,8 @@
 #   package_test.sh fresh ROOT DIR
 #       the .deb of DIR installed in that root (installed first when the root is missing or
 #       holds another package): every program answers --version, the window reports that there
-#       is no display, and the capture tools write the same files as on this machine. Needs
+#       is no display, the capture tools write the same files as on this machine, and (the
+#       recommendations left out) refuse a video with one line. Needs
 #       root (for the chroot and its private mounts): skipped (status 77) otherwise, and said
 #       why.
 #   package_test.sh fresh-make ROOT DIR
@@ -85,8 +88,10 @@ build() {
   for file in "${required[@]}"; do
     grep -qx -e "$file" <<<"$installed" || fail "cmake --install did not install $file"
   done
-  # Nothing outside the programs, the man pages, the docs, the templates and the user unit.
-  grep -vE '^(bin/[^/]+|share/man/man1/[^/]+\.1\.gz|share/doc/bbs-ads/.+|share/bbs-ads/(dos|web)/.+|lib/systemd/user/[^/]+)$' \
+  grep -qE '^lib/([^/]+/)?bbs-ads/video\.so$' <<<"$installed" || fail "cmake --install did not install the video module"
+  # Nothing outside the programs, the video module, the man pages, the docs, the templates and
+  # the user unit.
+  grep -vE '^(bin/[^/]+|lib/([^/]+/)?bbs-ads/video\.so|share/man/man1/[^/]+\.1\.gz|share/doc/bbs-ads/.+|share/bbs-ads/(dos|web)/.+|lib/systemd/user/[^/]+)$' \
     <<<"$installed" | while read -r file; do fail "installed outside its place: $file"; done
   [ "$(grep -c '^bin/' <<<"$installed")" = ${#programs[@]} ] ||
     fail "bin holds more than the programs: $(grep '^bin/' <<<"$installed" | tr '\n' ' ')"
@@ -102,6 +107,9 @@ build() {
     gzip -dc "$prefix/share/man/man1/$program.1.gz" | cmp -s - "$tree/man/$program.1" ||
       fail "the installed $program.1.gz is not the page the build made"
   done
+  # The installed capture tool finds its video module from its own folder.
+  "$prefix/bin/tunnelad-capture" --passes 3 --video "$work/installed.mp4" && [ -s "$work/installed.mp4" ] ||
+    fail "the installed tunnelad-capture could not write a video"
   # The kiosk files start the installed program fullscreen.
   grep -qx "Exec=/usr/bin/tunnelad --fullscreen" "$prefix/share/doc/bbs-ads/examples/tunnelad-kiosk.desktop" ||
     fail "the autostart entry does not run /usr/bin/tunnelad --fullscreen"
@@ -133,12 +141,18 @@ build() {
   done
   [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "the package has no maintainer"
   [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "the package has no description"
-  local depends library
+  local depends recommends library
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libsdl2-2.0-0 libx11-6 libpng16-16 libavcodec59 libavformat59 libtelnet2 libstdc++6 libc6; do
-    [[ "$depends" == *"$library "* || "$depends" == *"$library,"* || "$depends" == *"$library" ]] ||
-      fail "the package does not depend on $library: $depends"
+  recommends=$(dpkg-deb -f "$deb" Recommends)
+  # Whether the field's list $1 names package $2.
+  names() { [[ ", $1," == *", $2 "* || ", $1," == *", $2,"* ]]; }
+  for library in libsdl2-2.0-0 libx11-6 libpng16-16 libtelnet2 libstdc++6 libc6; do
+    names "$depends" "$library" || fail "the package does not depend on $library: $depends"
   done
+  for library in libavcodec59 libavformat59; do
+    names "$recommends" "$library" || fail "the package does not recommend $library: $recommends"
+  done
+  [[ "$depends" == *libav* ]] && fail "the package depends on the video libraries: $depends"
   [[ "$depends" == *-dev* || "$depends" == *gtest* || "$depends" == *benchmark* ]] &&
     fail "the package depends on a build or test library: $depends"
   # The templates are the programs of the package's DOS tree as built, with the built-in boards.
@@ -158,6 +172,8 @@ build() {
     file "$work/unpacked/usr/bin/$program" | grep -q ', stripped' ||
       fail "$program is not stripped in the package"
   done
+  file "$work/unpacked/usr/lib/"*/bbs-ads/video.so | grep -q ', stripped' ||
+    fail "the video module is not stripped in the package"
   finish
 }
 
@@ -308,6 +324,9 @@ fresh() {
     echo "$?" >"$work/window.status"
     in_root "$root" "cd /tmp && tunnelad-capture --passes 30 --png a.png --gif a.gif &&
       bannerad-capture --frames 20 --ans a.ans" || echo "FAIL: the capture tools failed in the fresh root"
+    in_root "$root" "cd /tmp && tunnelad-capture --passes 3 --video a.mp4" >"$work/video" 2>&1
+    echo "$?" >"$work/video.status"
+    in_root "$root" "test -e /tmp/a.mp4" && echo "FAIL: a refused video left /tmp/a.mp4 in the fresh root"
     cp "$root/tmp/a.png" "$root/tmp/a.gif" "$root/tmp/a.ans" "$work/" 2>/dev/null
     exit 0
   ' fresh "$work/root" "$installed_tar" "$work" >"$work/fresh.log" 2>&1
@@ -321,6 +340,9 @@ fresh() {
   done
   [ "$(cat "$work/window.status")" = 1 ] && grep -q "^tunnelad: no window: no desktop display" "$work/window" ||
     fail "tunnelad without a display in the fresh root (status $(cat "$work/window.status")): $(cat "$work/window")"
+  [ "$(cat "$work/video.status")" = 2 ] && [ "$(wc -l <"$work/video")" = 1 ] &&
+    grep -q "^tunnelad-capture: --video: '[^']*': video is not installed: " "$work/video" ||
+    fail "--video without the recommended libraries in the fresh root (status $(cat "$work/video.status")): $(cat "$work/video")"
   local output
   for output in png gif ans; do
     cmp -s "$work/here.$output" "$work/a.$output" ||

@@ -26,16 +26,9 @@ ours="$("$root/scripts/build" release)/bin/tunnelad-capture"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if [ -x "$base" ]; then
-  before=$base
-else
-  # The earlier tree's own build of its capture tool, from the repository's history.
-  mkdir "$work/base"
-  git -C "$root" archive "$base" | tar -x -C "$work/base"
-  cmake -S "$work/base" -B "$work/base/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$work/base/build" -j 2 -t tunnelad-capture >/dev/null
-  before="$work/base/build/bin/tunnelad-capture"
-fi
+# shellcheck source=tools/capture_figures/base_tool.sh
+. "$root/tools/capture_figures/base_tool.sh"
+before=$(before_tool "$base" "$work")
 
 # Runs a command and prints its wall clock seconds.
 seconds() {

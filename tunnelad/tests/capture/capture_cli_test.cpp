@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,11 +44,11 @@ struct RunResult {
   std::string errors;  // what the program wrote on stderr
 };
 
-// Runs the tool; its standard output goes to outputFile.
-RunResult RunCapture(const std::vector<std::string>& args, const char* outputFile = "/dev/null") {
+// Runs the tool (or a copy of it at program); its standard output goes to outputFile.
+RunResult RunCapture(const std::vector<std::string>& args, const char* outputFile = "/dev/null",
+                     std::string program = CAPTURE_TOOL) {
   fs::path errorsFile = fs::temp_directory_path() / ("capture-stderr-" + std::to_string(getpid()));
   std::vector<char*> argv;
-  std::string program = CAPTURE_TOOL;
   argv.push_back(program.data());
   std::vector<std::string> copies = args;
   for (std::string& arg : copies) argv.push_back(arg.data());
@@ -419,6 +420,29 @@ TEST_F(CaptureCli, VideoTakesTheScaleAndShowsTheStartWhenNoPassRuns) {
   EXPECT_EQ(decoded.height, 400);
   ASSERT_EQ(decoded.kept.size(), 1u);
   EXPECT_LE(CompareToRaw(decoded.kept[0], raw, 2, 2).luma, kVideoLumaTolerance);
+}
+
+// A copy of the program in a folder without the video encoder module beside it: every other
+// file is written as before, and a video is refused with one line, nothing left behind.
+TEST_F(CaptureCli, WithoutTheVideoModuleOnlyTheVideoIsRefused) {
+  const fs::path lone = dir_ / "bin" / "tunnelad-capture";
+  fs::create_directories(lone.parent_path());
+  fs::copy_file(CAPTURE_TOOL, lone);
+  const RunResult pictures =
+      RunCapture({"--passes", "3", "--png", In("a.png"), "--gif", In("a.gif")}, "/dev/null", lone);
+  EXPECT_EQ(pictures.status, 0) << pictures.errors;
+  EXPECT_EQ(RunCapture({"--passes", "3", "--gif", In("b.gif")}).status, 0);
+  EXPECT_EQ(ReadBytes(In("a.gif")), ReadBytes(In("b.gif")));
+  for (const char* name : {"a.png", "a.gif", "b.gif"}) fs::remove(In(name));
+
+  const RunResult video =
+      RunCapture({"--passes", "3", "--png", In("b.png"), "--video", In("b.mp4")}, "/dev/null", lone);
+  EXPECT_EQ(video.status, 2);
+  EXPECT_EQ(video.errors.find("tunnelad-capture: --video: '" + In("b.mp4") + "': video is not installed: "), 0u)
+      << video.errors;
+  EXPECT_NE(video.errors.find("video.so"), std::string::npos) << video.errors;
+  EXPECT_EQ(std::count(video.errors.begin(), video.errors.end(), '\n'), 1) << video.errors;
+  EXPECT_EQ(Listing(dir_), (std::set<std::string>{"bin", "bin/tunnelad-capture"}));
 }
 
 }  // namespace

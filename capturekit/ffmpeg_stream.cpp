@@ -1,6 +1,6 @@
-// The video file's stream (video_files.h): FFmpeg's muxer writes, seeks and, to move an MP4's
+// The video file's stream (ffmpeg_video.h): FFmpeg's muxer writes, seeks and, to move an MP4's
 // index first, reads back through these callbacks on the caller's stdio stream.
-#include "capturekit/video_files.h"
+#include "capturekit/ffmpeg_video.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -14,16 +14,16 @@ extern "C" {
 
 namespace capturekit {
 
-int VideoWriter::WritePacket(void* opaque, uint8_t* data, int size) {
-  auto* self = static_cast<VideoWriter*>(opaque);
+int FfmpegVideo::WritePacket(void* opaque, uint8_t* data, int size) {
+  auto* self = static_cast<FfmpegVideo*>(opaque);
   if (std::fwrite(data, 1, static_cast<size_t>(size), self->out_) == static_cast<size_t>(size))
     return size;
   if (self->writeError_ == 0) self->writeError_ = errno != 0 ? errno : EIO;
   return AVERROR(self->writeError_);
 }
 
-int64_t VideoWriter::Seek(void* opaque, int64_t offset, int whence) {
-  auto* self = static_cast<VideoWriter*>(opaque);
+int64_t FfmpegVideo::Seek(void* opaque, int64_t offset, int whence) {
+  auto* self = static_cast<FfmpegVideo*>(opaque);
   if (whence == AVSEEK_SIZE) {
     std::fflush(self->out_);
     struct stat status;
@@ -35,8 +35,8 @@ int64_t VideoWriter::Seek(void* opaque, int64_t offset, int whence) {
 
 // The MP4 muxer moves its index before the frames by reading the file back through a second
 // stream; it reads what has been written so far, from the same file.
-int VideoWriter::ReadPacket(void* opaque, uint8_t* data, int size) {
-  auto* self = static_cast<VideoWriter*>(opaque);
+int FfmpegVideo::ReadPacket(void* opaque, uint8_t* data, int size) {
+  auto* self = static_cast<FfmpegVideo*>(opaque);
   if (std::fflush(self->out_) != 0) return AVERROR(errno);
   const ssize_t got = pread(fileno(self->out_), data, static_cast<size_t>(size), self->readOffset_);
   if (got < 0) return AVERROR(errno);
@@ -45,16 +45,16 @@ int VideoWriter::ReadPacket(void* opaque, uint8_t* data, int size) {
   return static_cast<int>(got);
 }
 
-int VideoWriter::OpenForReading(AVFormatContext* format, AVIOContext** pb, const char*, int flags,
+int FfmpegVideo::OpenForReading(AVFormatContext* format, AVIOContext** pb, const char*, int flags,
                                 AVDictionary**) {
-  auto* self = static_cast<VideoWriter*>(format->opaque);
+  auto* self = static_cast<FfmpegVideo*>(format->opaque);
   if ((flags & AVIO_FLAG_WRITE) != 0) return AVERROR(ENOSYS);
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
   if (buffer == nullptr) return AVERROR(ENOMEM);
   self->readOffset_ = 0;
   *pb = avio_alloc_context(buffer, kIoBufferBytes, 0, self, ReadPacket, nullptr,
                            [](void* opaque, int64_t offset, int whence) -> int64_t {
-                             auto* writer = static_cast<VideoWriter*>(opaque);
+                             auto* writer = static_cast<FfmpegVideo*>(opaque);
                              if (whence == AVSEEK_SIZE) return Seek(opaque, 0, AVSEEK_SIZE);
                              if ((whence & ~AVSEEK_FORCE) != SEEK_SET) return AVERROR(EINVAL);
                              writer->readOffset_ = offset;
@@ -67,7 +67,7 @@ int VideoWriter::OpenForReading(AVFormatContext* format, AVIOContext** pb, const
   return 0;
 }
 
-int VideoWriter::CloseReading(AVFormatContext*, AVIOContext* pb) {
+int FfmpegVideo::CloseReading(AVFormatContext*, AVIOContext* pb) {
   av_freep(&pb->buffer);
   avio_context_free(&pb);
   return 0;

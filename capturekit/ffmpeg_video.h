@@ -1,0 +1,67 @@
+// The video encoder module's one class: H.264 in MP4 or VP9 in WebM through FFmpeg's
+// libraries, for VideoWriter (video_files.h), which says what a file holds.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "capturekit/video_encoder.h"
+
+struct AVCodecContext;
+struct AVDictionary;
+struct AVFormatContext;
+struct AVFrame;
+struct AVIOContext;
+struct AVPacket;
+struct AVStream;
+
+namespace capturekit {
+
+class FfmpegVideo final : public VideoEncoder {
+ public:
+  FfmpegVideo() = default;
+  FfmpegVideo(const FfmpegVideo&) = delete;
+  FfmpegVideo& operator=(const FfmpegVideo&) = delete;
+  // Frees whatever a file never finished holds.
+  ~FfmpegVideo() override;
+
+  bool Begin(std::FILE* out, VideoKind kind, int width, int height, ImageScale scale,
+             FrameRate rate) override;
+  bool AddFrame(const uint8_t* pixels, const uint8_t* palette) override;
+  bool Finish() override;
+  const std::string& Error() const override { return error_; }
+  int WriteError() const override { return writeError_; }
+
+ private:
+  bool Fail(const char* what, int code);
+  bool Send(const AVFrame* frame);
+  void Release();
+
+  // The stream's buffers.
+  static constexpr int kIoBufferBytes = 1 << 16;
+  // The stream's callbacks (ffmpeg_stream.cpp): writing, seeking, and reading back for moving
+  // the index first.
+  static int WritePacket(void* opaque, uint8_t* data, int size);
+  static int64_t Seek(void* opaque, int64_t offset, int whence);
+  static int ReadPacket(void* opaque, uint8_t* data, int size);
+  static int OpenForReading(AVFormatContext* format, struct AVIOContext** pb, const char* url,
+                            int flags, struct AVDictionary** options);
+  static int CloseReading(AVFormatContext* format, struct AVIOContext* pb);
+
+  std::FILE* out_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  ImageScale scale_;
+  AVFormatContext* format_ = nullptr;
+  AVCodecContext* codec_ = nullptr;
+  AVStream* stream_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  int64_t frames_ = 0;
+  int64_t readOffset_ = 0;  // where the reading-back stream stands
+  int writeError_ = 0;      // errno of the first write that failed
+  std::string error_;
+};
+
+}  // namespace capturekit
