@@ -19,6 +19,7 @@
 #include "bannerad/infoscreen.h"
 #include "board/dos_programs.h"
 #include "board/make_web.h"
+#include "boardfile/board_texts.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 
 extern char** environ;
@@ -127,7 +128,8 @@ bool MakeFiles(const MakeRequest& request, const std::string& boardText,
       ReadDosTemplates((share / "dos").string(), templates, error) &&
       DosZip(templates, tunnel.Board(), banner.Board(), password, zip, error) &&
       WriteFile(folder / "BBSADS.ZIP", zip, error) &&
-      MakeWebPage(boardText, std::string(banner.Board().name.text, banner.Board().name.length),
+      MakeWebPage(boardText,
+                  boardfile::Cp437ToUtf8({banner.Board().name.text, banner.Board().name.length}),
                   share / "web", folder / "web", password == nullptr ? "" : password, error);
   std::string runError;
   const bool captured = FinishRuns(runs, runError);

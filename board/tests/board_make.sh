@@ -16,8 +16,13 @@ start=$(date +%s%N)
 took=$(( ($(date +%s%N) - start) / 1000000 ))
 echo "board make took $took ms"
 [ "$took" -lt 8000 ] || fail "board make took $took ms"
-[ "$(ls "$work/made" | tr '\n' ' ')" = "BBSADS.ZIP bannerad.ans bannerad.cast bannerad.gif bannerad.png tunnelad.gif tunnelad.png " ] ||
+[ "$(ls "$work/made" | tr '\n' ' ')" = "BBSADS.ZIP bannerad.ans bannerad.cast bannerad.gif bannerad.png tunnelad.gif tunnelad.png web " ] ||
   fail "the folder holds $(ls "$work/made" | tr '\n' ' ')"
+# The web page: the served one with the board file beside it, and the single-file one.
+cmp -s "$work/made/web/board.toml" "$file" || fail "the web page's board.toml is not the board file"
+grep -q '<title>Copper Lantern Ré adverts</title>' "$work/made/web/index.html" ||
+  fail "the web page's title does not name the board"
+[ -s "$work/made/web/bbs-ads.html" ] || fail "no single-file page"
 # The pictures are the capture tools' of this board, not of the built-in one.
 "$tcap" --board "$file" --passes 230 --scale 5x6 --png "$work/t.png" && "$tcap" --passes 230 --scale 5x6 --png "$work/built-in.png" &&
   "$bcap" --board "$file" --frames 22 --scale 3x4 --ans "$work/b.ans" --cast "$work/b.cast" || fail "the capture tools"
@@ -37,7 +42,7 @@ for name in ("FILE_ID.DIZ", "README.TXT"):
     data = z.read(name)
     assert data.endswith(b"\r\n") and data.count(b"\n") == data.count(b"\r\n"), name + ": CR LF"
     text = data.decode("cp437")
-    assert "Copper Lantern R\u00e9" in text and "204-794-6095" in text, name + ": the board's name and number"
+    assert "Copper Lantern R\u00e9" in text and "+44-20-7946-0958" in text, name + ": the board's name and number"
     assert "@" not in text, name + ": a field left unfilled"
 lines = z.read("FILE_ID.DIZ").split(b"\r\n")[:-1]
 assert len(lines) <= 10 and max(map(len, lines)) <= 45, "FILE_ID.DIZ is too big"
