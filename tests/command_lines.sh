@@ -113,6 +113,12 @@ bannerad-capture|--cast - --png -|2|err|bannerad-capture: --png: '-' is the file
 bannerad-capture||2|err|bannerad-capture: --cells/--ans/--cast/--png/--gif/--video: nothing to write: give at least one (see --help)
 tunnelad-capture||2|err|tunnelad-capture: --raw/--png/--gif/--video/--ans/--sixel/--cast: nothing to write: give at least one (see --help)
 EOF
+  # bannerad's help names the board it would show: --board's, where the file can be read.
+  sed 's/^name = "Gloamwardhollow"/name = "Copper Lantern"/' "$root/boards/gloamwardhollow.toml" >"$work/own.toml"
+  run bannerad --board "$work/own.toml" --help
+  [[ "$status" = 0 && "$out" == *"The Copper Lantern banner ad"* ]] ||
+    fail "bannerad --board FILE --help does not name FILE's board: $out"
+  rm "$work/own.toml"
   leftovers=$(ls -A "$work" | grep -v -x -e out -e err)
   [ -z "$leftovers" ] || fail "files left behind: $leftovers"
 

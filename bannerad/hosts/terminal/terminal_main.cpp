@@ -12,10 +12,13 @@
 
 #include "bannerad/bannerad.h"
 #include "bannerad/board_file/banner_board_file.h"
+#include "bannerad/content.h"
 #include "bannerad/host.h"
 #include "bannerad/hosts/password_setting.h"
 #include "bannerad/hosts/terminal/terminal_host.h"
 #include "bannerad/infoscreen.h"
+#include "boardfile/board_file.h"
+#include "boardfile/board_texts.h"
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
 #include "door/caller_line.h"
@@ -65,6 +68,23 @@ constexpr const char* kUsage =
     "\n"
     "Environment:\n";
 
+// The usage, naming the board the program would show: the built-in one, or the board file's
+// when it can be read (a fault in the file is told when the program runs, not here).
+std::string Usage(const std::string& boardPath) {
+  std::string usage = std::string(kUsage) + kPasswordHelp;
+  if (boardPath.empty()) return usage;
+  try {
+    const LoadedBannerBoard loaded(boardfile::BoardFile::Read(boardPath));
+    const BoardText& builtIn = content::kBuiltInBoard.name;
+    const BoardText& name = loaded.Board().name;
+    const size_t at = usage.find(std::string_view(builtIn.text, builtIn.length));
+    if (at != std::string::npos)
+      usage.replace(at, builtIn.length, boardfile::Cp437ToUtf8({name.text, name.length}));
+  } catch (const boardfile::BoardFileError&) {
+  }
+  return usage;
+}
+
 // The program, its arguments as main has them.
 int Main(int argc, char** argv) {
   std::string boardPath;
@@ -88,7 +108,7 @@ int Main(int argc, char** argv) {
     result = cli::OptionParser::Result::kBad;
   }
   if (result != cli::OptionParser::Result::kRun)
-    return cli::FinishParse(result, "bannerad", std::string(kUsage) + kPasswordHelp, problem);
+    return cli::FinishParse(result, "bannerad", Usage(boardPath), problem);
   if (dropPath.empty()) dropPath = door::DropFileAmong(plain);
   // Before anything is written: a standard error whose reader is gone must not end the ad.
   std::signal(SIGPIPE, SIG_IGN);
