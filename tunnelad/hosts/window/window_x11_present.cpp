@@ -4,15 +4,11 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/shm.h>
-#include <sys/socket.h>
 #include <unistd.h>
-#include <xcb/shm.h>
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 namespace tunnelad {
@@ -45,23 +41,6 @@ static_assert(sizeof(PutImageRequest) == 24);
 
 constexpr uint8_t kBadWindow = 3;
 constexpr uint8_t kBadDrawable = 9;
-
-// Whether the connection is a socket of this machine's, the only kind whose server can see
-// this machine's shared memory.
-bool LocalSocket(int fd) {
-  sockaddr_storage address{};
-  socklen_t length = sizeof address;
-  return getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
-         address.ss_family == AF_UNIX;
-}
-
-// The bytes of the largest picture a window can show: its screens' largest.
-size_t LargestScreenBytes(const xcb_setup_t* setup) {
-  size_t largest = 0;
-  for (auto it = xcb_setup_roots_iterator(setup); it.rem > 0; xcb_screen_next(&it))
-    largest = std::max(largest, size_t{it.data->width_in_pixels} * it.data->height_in_pixels * 4);
-  return largest;
-}
 
 }  // namespace
 
@@ -99,17 +78,10 @@ bool X11Presenter::Open(SDL_Window* window) {
   window_ = static_cast<uint32_t>(info.info.x11.window);
   gc_ = xcb_generate_id(connection);
   xcb_create_gc(connection, gc_, window_, 0, nullptr);
-  connection_ = connection;
-  fd_ = xcb_get_file_descriptor(connection);
-  // The segment holds any window up to the screen's size, the pages only touched as used; a
-  // window larger still keeps its picture in memory_ and sends its pixels.
-  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
-  if (!swap_ && shm && shm->present && LocalSocket(fd_)) {
-    shmOpcode_ = shm->major_opcode;
-    AttachShared(LargestScreenBytes(setup));
-  }
   xcb_flush(connection);
   // From here on the connection's socket is this class's alone: XCB is not asked again.
+  connection_ = connection;
+  fd_ = xcb_get_file_descriptor(connection);
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
   display_ = display;
   displayFd_ = ConnectionNumber(display);
@@ -117,34 +89,8 @@ bool X11Presenter::Open(SDL_Window* window) {
   return true;
 }
 
-bool X11Presenter::AttachShared(size_t bytes) {
-  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (id < 0) return false;
-  void* at = shmat(id, nullptr, 0);
-  xcb_generic_error_t* error = nullptr;
-  if (at != reinterpret_cast<void*>(-1)) {
-    segment_ = xcb_generate_id(connection_);
-    error = xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment_, id, 0));
-  }
-  // Marked for removal at once: it goes when both sides have let go, however the run ends.
-  shmctl(id, IPC_RMID, nullptr);
-  if (at == reinterpret_cast<void*>(-1)) return false;
-  if (error) {
-    std::free(error);
-    shmdt(at);
-    return false;
-  }
-  shared_ = static_cast<uint32_t*>(at);
-  sharedBytes_ = bytes;
-  return true;
-}
-
 void X11Presenter::Close() {
-  if (connection_) xcb_disconnect(connection_);  // the server lets go of the segment
-  if (shared_) shmdt(shared_);
-  shared_ = pixels_ = nullptr;
-  sharedBytes_ = 0;
-  width_ = height_ = 0;
+  if (connection_) xcb_disconnect(connection_);
   connection_ = nullptr;
   fd_ = displayFd_ = -1;
   display_ = nullptr;
@@ -173,24 +119,16 @@ bool X11Presenter::TakeErrors() {
 }
 
 bool X11Presenter::Resize(int width, int height) {
-  if (width == width_ && height == height_ && pixels_) return false;
+  if (width == width_ && height == height_ && !memory_.empty()) return false;
   width_ = width;
   height_ = height;
-  const size_t count = static_cast<size_t>(width) * height;
-  if (shared_ && count * 4 <= sharedBytes_) {
-    memory_ = {};
-    pixels_ = shared_;
-    std::fill(pixels_, pixels_ + count, 0u);
-  } else {
-    memory_.assign(count, 0);
-    pixels_ = memory_.data();
-  }
+  memory_.assign(static_cast<size_t>(width) * height, 0);
   return true;
 }
 
 Canvas X11Presenter::Memory(bool clear) {
-  if (clear) std::fill(pixels_, pixels_ + static_cast<size_t>(width_) * height_, 0u);
-  return Canvas{reinterpret_cast<uint8_t*>(pixels_), width_ * 4, 4, width_, height_};
+  if (clear) std::fill(memory_.begin(), memory_.end(), 0u);
+  return Canvas{reinterpret_cast<uint8_t*>(memory_.data()), width_ * 4, 4, width_, height_};
 }
 
 uint32_t X11Presenter::Map(uint8_t red, uint8_t green, uint8_t blue) const {
@@ -218,7 +156,7 @@ void X11Presenter::Append(const SDL_Rect& rect) {
     std::memcpy(&requests_[at], &request, sizeof request);
     uint8_t* out = &requests_[at + sizeof request];
     for (int y = top; y < top + rows; ++y, out += rowBytes) {
-      const uint32_t* in = pixels_ + static_cast<size_t>(y) * width_ + rect.x;
+      const uint32_t* in = &memory_[static_cast<size_t>(y) * width_ + rect.x];
       if (!swap_) {
         std::memcpy(out, in, rowBytes);
         continue;
@@ -229,28 +167,6 @@ void X11Presenter::Append(const SDL_Rect& rect) {
       }
     }
   }
-}
-
-void X11Presenter::AppendShared(const SDL_Rect& rect) {
-  if (rect.w <= 0 || rect.h <= 0) return;
-  xcb_shm_put_image_request_t request{};
-  request.major_opcode = shmOpcode_;
-  request.minor_opcode = XCB_SHM_PUT_IMAGE;
-  request.length = sizeof request / 4;
-  request.drawable = window_;
-  request.gc = gc_;
-  request.total_width = static_cast<uint16_t>(width_);
-  request.total_height = static_cast<uint16_t>(height_);
-  request.src_x = request.dst_x = static_cast<int16_t>(rect.x);
-  request.src_y = request.dst_y = static_cast<int16_t>(rect.y);
-  request.src_width = static_cast<uint16_t>(rect.w);
-  request.src_height = static_cast<uint16_t>(rect.h);
-  request.depth = depth_;
-  request.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
-  request.shmseg = segment_;
-  const size_t at = requests_.size();
-  requests_.resize(at + sizeof request);
-  std::memcpy(&requests_[at], &request, sizeof request);
 }
 
 void X11Presenter::Write() {
@@ -271,16 +187,9 @@ void X11Presenter::Write() {
 }
 
 void X11Presenter::Send(const SDL_Rect* rects, int count) {
-  if (fd_ < 0 || !pixels_) return;
-  // The server reads a shared rectangle when it comes to the request, perhaps after the next
-  // paint has begun: it then shows those newer pixels early, and the next present's request
-  // for them draws what they are by then, so the window still ends up with the last picture.
-  const bool shared = Shared();
-  const SDL_Rect whole{0, 0, width_, height_};
-  for (int i = 0; i < (count < 0 ? 1 : count); ++i) {
-    const SDL_Rect& rect = count < 0 ? whole : rects[i];
-    shared ? AppendShared(rect) : Append(rect);
-  }
+  if (fd_ < 0 || memory_.empty()) return;
+  if (count < 0) Append(SDL_Rect{0, 0, width_, height_});
+  for (int i = 0; i < count; ++i) Append(rects[i]);
   Write();
 }
 

@@ -1,12 +1,9 @@
 // The window's pixels on X11 without SDL's window surface: SDL's waits for the X server to
 // finish every update (a round trip at each present) and sends one bounding rectangle. Here
 // the picture lives in the program's own memory and goes to the server on a connection of its
-// own, each changed rectangle as its own request, all of a present in one write. On a local
-// server with shared memory (MIT-SHM) that memory is a segment the server reads the
-// rectangles from, so a request is 40 bytes whatever its size; elsewhere the pixels go in the
-// requests. Xlib and XCB would look for input and poll before every write; on this connection
-// nothing is asked, so nothing comes back but the errors of a window gone, read when it is
-// readable.
+// own, each changed rectangle as its own image request, all of a present in one write. Xlib
+// and XCB would look for input and poll before every write; on this connection nothing is
+// asked, so nothing comes back but the errors of a window gone, read when it is readable.
 #pragma once
 
 #include <SDL_rect.h>
@@ -42,9 +39,6 @@ class X11Presenter {
   // Reads what the server has sent on this connection: true when it says the window is gone.
   bool TakeErrors();
 
-  // Whether the pixels go through shared memory.
-  bool Shared() const { return pixels_ != nullptr && pixels_ == shared_; }
-
   // Sizes the picture's memory to the window's width x height; true when the size is new
   // and the memory black.
   bool Resize(int width, int height);
@@ -56,11 +50,7 @@ class X11Presenter {
   void Send(const SDL_Rect* rects, int count);
 
  private:
-  // Makes a shared segment of bytes and has the server attach it, at opening: false when the
-  // server cannot (another machine's, or without the extension).
-  bool AttachShared(size_t bytes);
   void Append(const SDL_Rect& rect);
-  void AppendShared(const SDL_Rect& rect);
   void Write();
 
   void* display_ = nullptr;  // SDL's Xlib connection
@@ -75,11 +65,6 @@ class X11Presenter {
   int shift_[3] = {};  // of red, green and blue in a pixel value
   int width_ = 0;
   int height_ = 0;
-  uint32_t* pixels_ = nullptr;  // the picture: the shared segment when it holds it, or memory_
-  uint32_t* shared_ = nullptr;
-  size_t sharedBytes_ = 0;
-  uint32_t segment_ = 0;  // the server's name for the segment
-  uint8_t shmOpcode_ = 0;
   std::vector<uint32_t> memory_;
   std::vector<uint8_t> requests_;
 };

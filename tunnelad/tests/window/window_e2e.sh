@@ -99,11 +99,9 @@ cleanup() {
 
 start_xvfb() {
   # Xvfb picks a free display number and writes it to fd 3, so tests can run side by side.
-  # -noreset keeps the screen saver's settings when the last client leaves. XVFB_FLAGS adds
-  # options of the server's (say -extension MIT-SHM, a server without shared memory).
-  # shellcheck disable=SC2086
-  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp ${XVFB_FLAGS:-} \
-    3>"$work/display" 2>"$work/xvfb.log" &
+  # -noreset keeps the screen saver's settings when the last client leaves.
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+    2>"$work/xvfb.log" &
   xvfb=$!
   local i
   for i in $(seq 100); do
