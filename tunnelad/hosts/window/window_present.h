@@ -55,9 +55,10 @@ class WindowPicture {
 
  private:
   // Unchanged pixels cheaper to send again than to start another rectangle for: one screen
-  // pixel is 9 to 36 bytes at the window's usual sizes, a rectangle's request 24 and the
-  // display's work to start it.
-  static constexpr int kJoinGap = 3;
+  // pixel is 9 to 36 bytes at the window's usual sizes, a rectangle's request 24 bytes, and
+  // the display's work to start it (looking up the window and the graphics context, checking
+  // access, clipping) more than a dozen such pixels cost it to copy.
+  static constexpr int kJoinGap = 12;
 
   static constexpr int kPaletteBytes = kPaletteEntries * 3;
   // Room for the rectangles of one paint; close to full, each row goes as one.

@@ -119,7 +119,8 @@ TEST(WindowPicture, LaterPaintsSendTheRunsOfChangedPixelsNotTheirBoundingBox) {
       {"nothing", {}, {}},
       {"two neighbours", {{10, 5}, {11, 5}}, {{50, 12, 4, 3}}},
       {"two unchanged between: joined", {{10, 5}, {13, 5}}, {{50, 12, 8, 3}}},
-      {"three unchanged between: apart", {{10, 5}, {14, 5}}, {{50, 12, 2, 3}, {58, 12, 2, 3}}},
+      {"eleven unchanged between: joined", {{10, 5}, {22, 5}}, {{50, 12, 26, 3}}},
+      {"twelve unchanged between: apart", {{10, 5}, {23, 5}}, {{50, 12, 2, 3}, {76, 12, 2, 3}}},
       {"both ends of a row", {{0, 5}, {319, 5}}, {{30, 12, 2, 3}, {668, 12, 2, 3}}},
       {"a column in two rows: one rectangle",
        {{10, 5}, {11, 5}, {10, 6}, {11, 6}},
@@ -158,7 +159,7 @@ TEST(WindowPicture, LaterPaintsSendTheRunsOfChangedPixelsNotTheirBoundingBox) {
 // Changes in every row, too many runs to send each: no drawn pixel is left unsent, and the
 // rectangles stay within the picture.
 TEST(WindowPicture, ARowOfManyRunsIsStillSentWhole) {
-  for (int step : {4, 5, 17}) {
+  for (int step : {13, 14, 17}) {
     Window window(700, 480);
     Screen screen;
     WindowPicture picture;
