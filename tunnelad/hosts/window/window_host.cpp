@@ -312,12 +312,11 @@ void WindowHost::Present() {
     SDL_GetWindowSize(window_, &width, &height);
     if (x11_.Resize(width, height)) picture_.Forget();
     const bool fresh = !picture_.Shown();
-    const int spans = picture_.Paint(ScreenPixels(), ScreenPalette(), x11_.Memory(fresh),
-                                     [this](uint8_t red, uint8_t green, uint8_t blue) {
-                                       return x11_.Map(red, green, blue);
-                                     });
+    const int spans = picture_.Paint(
+        ScreenPixels(), ScreenPalette(), x11_.Size(),
+        [this](uint8_t red, uint8_t green, uint8_t blue) { return x11_.Map(red, green, blue); });
     if (fresh || spans > 0) {
-      x11_.Send(picture_.Changed(), fresh ? -1 : spans);
+      x11_.Send(picture_, picture_.Changed(), fresh ? -1 : spans);
       ++presents_;
     }
     return;

@@ -83,7 +83,7 @@ class WindowHost final : public DisplayHost {
 
   // What the window shows now, so that an unchanged screen is not sent again.
   WindowPicture picture_;
-  // On X11, the picture's own memory and the requests that send it; elsewhere SDL's surface.
+  // On X11, the requests that send the picture; elsewhere SDL's surface.
   X11Presenter x11_;
 };
 

@@ -67,6 +67,7 @@ int WindowPicture::Paint(const uint8_t* pixels, const uint8_t* palette, const Ca
                          const MapColour& map) {
   const bool whole = !shown_ || std::memcmp(palette, shownPalette_, kPaletteBytes) != 0;
   const PictureRect fit = FitPicture(canvas.width, canvas.height);
+  fit_ = fit;
   if (!shown_) {
     for (int x = 0; x <= kScreenWidth; ++x)
       columnStart_[x] = ScaledStart(x, fit.width, kScreenWidth);
@@ -100,8 +101,9 @@ int WindowPicture::Paint(const uint8_t* pixels, const uint8_t* palette, const Ca
       for (; changed != 0; changed &= changed - 1) {
         const int x = group + std::countr_zero(changed);
         shownRow[x] = row[x];
-        FillBlock(canvas, fit.x + columnStart_[x], fit.x + columnStart_[x + 1], top, bottom,
-                  colours_[row[x]]);
+        if (canvas.pixels)
+          FillBlock(canvas, fit.x + columnStart_[x], fit.x + columnStart_[x + 1], top, bottom,
+                    colours_[row[x]]);
         if (runStart >= 0 && x - runEnd < join) {
           runEnd = x + 1;
           continue;
@@ -121,6 +123,42 @@ int WindowPicture::Paint(const uint8_t* pixels, const uint8_t* palette, const Ca
   std::memcpy(shownPalette_, palette, kPaletteBytes);
   shown_ = true;
   return spans_;
+}
+
+void WindowPicture::Draw(const SDL_Rect& rect, uint8_t* out, int pitch) const {
+  const int right = rect.x + rect.w;
+  // The bars and the picture's columns across the rectangle, the first of them by the inverse
+  // of ScaledStart: window pixel p of the picture shows column p * 320 / width.
+  const int pictureLeft = std::clamp(fit_.x, rect.x, right);
+  const int pictureRight = std::clamp(fit_.x + fit_.width, rect.x, right);
+  const int firstColumn = fit_.width > 0 ? (pictureLeft - fit_.x) * kScreenWidth / fit_.width : 0;
+  int lastRow = -1;
+  const uint8_t* lastLine = nullptr;
+  for (int y = rect.y; y < rect.y + rect.h; ++y, out += pitch) {
+    uint32_t* line = reinterpret_cast<uint32_t*>(out);
+    const int inPicture = y - fit_.y;
+    if (inPicture < 0 || inPicture >= fit_.height) {
+      std::fill(line, line + rect.w, 0u);
+      continue;
+    }
+    const int screenRow = inPicture * kScreenHeight / fit_.height;
+    if (screenRow == lastRow) {
+      // The window rows of one screen row are alike.
+      std::memcpy(out, lastLine, static_cast<size_t>(rect.w) * 4);
+      continue;
+    }
+    std::fill(line, line + (pictureLeft - rect.x), 0u);
+    const uint8_t* screen = shownPixels_ + screenRow * kScreenWidth;
+    int x = pictureLeft;
+    for (int column = firstColumn; x < pictureRight; ++column) {
+      const int end = std::min(pictureRight, fit_.x + columnStart_[column + 1]);
+      std::fill(line + (x - rect.x), line + (end - rect.x), colours_[screen[column]]);
+      x = end;
+    }
+    std::fill(line + (pictureRight - rect.x), line + rect.w, 0u);
+    lastRow = screenRow;
+    lastLine = out;
+  }
 }
 
 }  // namespace tunnelad

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "tunnelad/display.h"
+#include "tunnelad/hosts/window/window_view.h"
 
 namespace tunnelad {
 
@@ -36,7 +37,8 @@ class WindowPicture {
   void Forget() { shown_ = false; }
 
   // Draws the screen's pixels (kScreenPixels indices) through palette (6-bit entries) into
-  // canvas: everything when nothing is shown or the palette changed, else the pixels that
+  // canvas (or, when its pixels are null, only finds what changed in a window of its size):
+  // everything when nothing is shown or the palette changed, else the pixels that
   // changed. Returns the number of rectangles in Changed() that hold them: the runs of
   // changed pixels in each row (two runs with fewer than kJoinGap unchanged pixels between
   // them go as one), a run lengthened down while the rows below change in the same columns;
@@ -45,11 +47,18 @@ class WindowPicture {
             const MapColour& map);
   const SDL_Rect* Changed() const { return changed_; }
 
+  // Writes the window pixels of rect as the last Paint left them, the bars black, to out:
+  // rect.h rows pitch bytes apart, 4 bytes a pixel. For a display that keeps no memory of the
+  // window's pixels: Paint then takes a canvas without pixels and only finds what changed, and
+  // the rectangles' pixels are written here, into a small buffer that stays in the cache.
+  void Draw(const SDL_Rect& rect, uint8_t* out, int pitch) const;
+
  private:
   // Unchanged pixels cheaper to send again than to start another rectangle for: one screen
-  // pixel is 9 to 36 bytes at the window's usual sizes, a rectangle's request 24 and the
-  // display's work to start it.
-  static constexpr int kJoinGap = 3;
+  // pixel is 9 to 36 bytes at the window's usual sizes, a rectangle's request 24 bytes, and
+  // the display's work to start it (looking up the window and the graphics context, checking
+  // access, clipping) more than a dozen such pixels cost it to copy.
+  static constexpr int kJoinGap = 12;
 
   static constexpr int kPaletteBytes = kPaletteEntries * 3;
   // Room for the rectangles of one paint; close to full, each row goes as one.
@@ -59,6 +68,7 @@ class WindowPicture {
   void AddRun(int left, int first, int end, int top, int bottom);
 
   bool shown_ = false;
+  PictureRect fit_;  // where the last Paint put the picture
   uint8_t shownPixels_[kScreenPixels] = {};
   uint8_t shownPalette_[kPaletteBytes] = {};
   uint32_t colours_[kPaletteEntries] = {};  // the palette in the window's pixel format

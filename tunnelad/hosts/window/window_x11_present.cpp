@@ -25,7 +25,7 @@ bool ChannelShift(unsigned long mask, int& shift) {
 // The core protocol's PutImage request as it goes on the wire, in this machine's order.
 struct PutImageRequest {
   uint8_t opcode = 72;
-  uint8_t format = 2;  // ZPixmap
+  uint8_t format = 2;   // ZPixmap
   uint16_t length = 0;  // in 4-byte units, pixels included
   uint32_t drawable = 0;
   uint32_t gc = 0;
@@ -119,23 +119,19 @@ bool X11Presenter::TakeErrors() {
 }
 
 bool X11Presenter::Resize(int width, int height) {
-  if (width == width_ && height == height_ && !memory_.empty()) return false;
+  if (width == width_ && height == height_) return false;
   width_ = width;
   height_ = height;
-  memory_.assign(static_cast<size_t>(width) * height, 0);
   return true;
 }
 
-Canvas X11Presenter::Memory(bool clear) {
-  if (clear) std::fill(memory_.begin(), memory_.end(), 0u);
-  return Canvas{reinterpret_cast<uint8_t*>(memory_.data()), width_ * 4, 4, width_, height_};
-}
-
 uint32_t X11Presenter::Map(uint8_t red, uint8_t green, uint8_t blue) const {
-  return uint32_t{red} << shift_[0] | uint32_t{green} << shift_[1] | uint32_t{blue} << shift_[2];
+  const uint32_t value =
+      uint32_t{red} << shift_[0] | uint32_t{green} << shift_[1] | uint32_t{blue} << shift_[2];
+  return swap_ ? __builtin_bswap32(value) : value;
 }
 
-void X11Presenter::Append(const SDL_Rect& rect) {
+void X11Presenter::Append(const WindowPicture& picture, const SDL_Rect& rect) {
   if (rect.w <= 0 || rect.h <= 0) return;
   const size_t rowBytes = static_cast<size_t>(rect.w) * 4;
   // A tall rectangle goes in bands that each fit the server's largest request.
@@ -154,18 +150,8 @@ void X11Presenter::Append(const SDL_Rect& rect) {
     const size_t at = requests_.size();
     requests_.resize(at + sizeof request + rowBytes * rows);
     std::memcpy(&requests_[at], &request, sizeof request);
-    uint8_t* out = &requests_[at + sizeof request];
-    for (int y = top; y < top + rows; ++y, out += rowBytes) {
-      const uint32_t* in = &memory_[static_cast<size_t>(y) * width_ + rect.x];
-      if (!swap_) {
-        std::memcpy(out, in, rowBytes);
-        continue;
-      }
-      for (int x = 0; x < rect.w; ++x) {
-        const uint32_t value = __builtin_bswap32(in[x]);
-        std::memcpy(out + 4 * x, &value, 4);
-      }
-    }
+    picture.Draw(SDL_Rect{rect.x, top, rect.w, rows}, &requests_[at + sizeof request],
+                 static_cast<int>(rowBytes));
   }
 }
 
@@ -186,10 +172,10 @@ void X11Presenter::Write() {
   requests_.clear();
 }
 
-void X11Presenter::Send(const SDL_Rect* rects, int count) {
-  if (fd_ < 0 || memory_.empty()) return;
-  if (count < 0) Append(SDL_Rect{0, 0, width_, height_});
-  for (int i = 0; i < count; ++i) Append(rects[i]);
+void X11Presenter::Send(const WindowPicture& picture, const SDL_Rect* rects, int count) {
+  if (fd_ < 0) return;
+  if (count < 0) Append(picture, SDL_Rect{0, 0, width_, height_});
+  for (int i = 0; i < count; ++i) Append(picture, rects[i]);
   Write();
 }
 

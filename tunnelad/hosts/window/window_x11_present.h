@@ -1,7 +1,8 @@
 // The window's pixels on X11 without SDL's window surface: SDL's waits for the X server to
 // finish every update (a round trip at each present) and sends one bounding rectangle. Here
-// the picture lives in the program's own memory and goes to the server on a connection of its
-// own, each changed rectangle as its own image request, all of a present in one write. Xlib
+// the window's pixels are kept nowhere but in the server: each changed rectangle is written
+// from the screen straight into its own image request (WindowPicture::Draw), on a connection
+// of the program's own, all of a present in one write. Xlib
 // and XCB would look for input and poll before every write; on this connection nothing is
 // asked, so nothing comes back but the errors of a window gone, read when it is readable.
 #pragma once
@@ -39,18 +40,17 @@ class X11Presenter {
   // Reads what the server has sent on this connection: true when it says the window is gone.
   bool TakeErrors();
 
-  // Sizes the picture's memory to the window's width x height; true when the size is new
-  // and the memory black.
+  // Takes the window's width x height; true when the size is new.
   bool Resize(int width, int height);
-  // The picture's memory, cleared to black first when clear is set.
-  Canvas Memory(bool clear);
+  // A canvas of the window's size without pixels, for WindowPicture::Paint to find changes in.
+  Canvas Size() const { return Canvas{nullptr, 0, 4, width_, height_}; }
+  // A colour as the server takes it, in its byte order.
   uint32_t Map(uint8_t red, uint8_t green, uint8_t blue) const;
-  // Sends the count rectangles of the memory to the window, or all of it when count is
-  // negative.
-  void Send(const SDL_Rect* rects, int count);
+  // Sends the count rectangles of picture to the window, or all of it when count is negative.
+  void Send(const WindowPicture& picture, const SDL_Rect* rects, int count);
 
  private:
-  void Append(const SDL_Rect& rect);
+  void Append(const WindowPicture& picture, const SDL_Rect& rect);
   void Write();
 
   void* display_ = nullptr;  // SDL's Xlib connection
@@ -65,7 +65,6 @@ class X11Presenter {
   int shift_[3] = {};  // of red, green and blue in a pixel value
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint32_t> memory_;
   std::vector<uint8_t> requests_;
 };
 

@@ -1,12 +1,12 @@
 #include "tunnelad/hosts/window/window_present.h"
 
-#include "tunnelad/hosts/window/window_view.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#include "tunnelad/hosts/window/window_view.h"
 
 namespace tunnelad {
 
@@ -119,7 +119,8 @@ TEST(WindowPicture, LaterPaintsSendTheRunsOfChangedPixelsNotTheirBoundingBox) {
       {"nothing", {}, {}},
       {"two neighbours", {{10, 5}, {11, 5}}, {{50, 12, 4, 3}}},
       {"two unchanged between: joined", {{10, 5}, {13, 5}}, {{50, 12, 8, 3}}},
-      {"three unchanged between: apart", {{10, 5}, {14, 5}}, {{50, 12, 2, 3}, {58, 12, 2, 3}}},
+      {"eleven unchanged between: joined", {{10, 5}, {22, 5}}, {{50, 12, 26, 3}}},
+      {"twelve unchanged between: apart", {{10, 5}, {23, 5}}, {{50, 12, 2, 3}, {76, 12, 2, 3}}},
       {"both ends of a row", {{0, 5}, {319, 5}}, {{30, 12, 2, 3}, {668, 12, 2, 3}}},
       {"a column in two rows: one rectangle",
        {{10, 5}, {11, 5}, {10, 6}, {11, 6}},
@@ -158,7 +159,7 @@ TEST(WindowPicture, LaterPaintsSendTheRunsOfChangedPixelsNotTheirBoundingBox) {
 // Changes in every row, too many runs to send each: no drawn pixel is left unsent, and the
 // rectangles stay within the picture.
 TEST(WindowPicture, ARowOfManyRunsIsStillSentWhole) {
-  for (int step : {4, 5, 17}) {
+  for (int step : {13, 14, 17}) {
     Window window(700, 480);
     Screen screen;
     WindowPicture picture;
@@ -208,6 +209,51 @@ TEST(WindowPicture, ShallowerPixelsTakeTheColoursLowBytes) {
   EXPECT_EQ(window.At(2, 0), kColours[2] & 0xFFFF);
   EXPECT_EQ(window.At(319, 239), kColours[(319 + 199) % 3] & 0xFFFF);
   EXPECT_EQ(window.Touched(), 320 * 240);
+}
+
+// A display that keeps no pixels of its own has each rectangle's pixels written when it is
+// sent: they must be what a canvas painted in full holds, the bars black, at any size (bars
+// at the sides or above and below, rows and columns of one, two or three window pixels, a
+// height under 200 that leaves rows out), at the first paint and after a change.
+TEST(WindowPicture, DrawWritesWhatACanvasHoldsAtAnySize) {
+  const std::pair<int, int> sizes[] = {{960, 720}, {700, 480}, {1280, 1024}, {1000, 601},
+                                       {333, 181}, {64, 64},   {641, 1}};
+  for (auto [width, height] : sizes) {
+    Window window(width, height);
+    Screen screen;
+    WindowPicture painted, drawn;
+    // Whatever lies outside the picture, Draw writes black there.
+    const PictureRect fit = FitPicture(width, height);
+    const auto expected = [&](int x, int y) {
+      const bool inside =
+          x >= fit.x && x < fit.x + fit.width && y >= fit.y && y < fit.y + fit.height;
+      return inside ? window.At(x, y) : 0u;
+    };
+    const auto check = [&](const SDL_Rect& rect, const char* when) {
+      std::vector<uint32_t> out(static_cast<size_t>(rect.w) * rect.h, kUntouched);
+      drawn.Draw(rect, reinterpret_cast<uint8_t*>(out.data()), rect.w * 4);
+      int wrong = 0;
+      for (int y = 0; y < rect.h; ++y)
+        for (int x = 0; x < rect.w; ++x)
+          wrong += out[static_cast<size_t>(y) * rect.w + x] != expected(rect.x + x, rect.y + y);
+      EXPECT_EQ(wrong, 0) << width << "x" << height << " " << when << " at " << rect.x << ","
+                          << rect.y << " " << rect.w << "x" << rect.h;
+    };
+    screen.Paint(painted, window);
+    drawn.Paint(screen.pixels.data(), screen.palette.data(), Canvas{nullptr, 0, 4, width, height},
+                Argb);
+    check({0, 0, width, height}, "first");
+    for (int i = 0; i < 40; ++i) {
+      uint8_t& pixel =
+          screen.pixels[(i * 37 % kScreenHeight) * kScreenWidth + i * 53 % kScreenWidth];
+      pixel = uint8_t((pixel + 1) % 3);
+    }
+    screen.Paint(painted, window);
+    const int count = drawn.Paint(screen.pixels.data(), screen.palette.data(),
+                                  Canvas{nullptr, 0, 4, width, height}, Argb);
+    for (int i = 0; i < count; ++i) check(drawn.Changed()[i], "changed");
+    check({0, 0, width, height}, "after");
+  }
 }
 
 }  // namespace
