@@ -138,6 +138,10 @@ if(NOT ADS_SANITIZE)
   add_test(NAME package_build
     COMMAND bash ${package_tests}/package_test.sh build ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/deb)
   set_tests_properties(package_build PROPERTIES FIXTURES_SETUP deb_package TIMEOUT 900)
+  add_test(NAME package_lintian
+    COMMAND bash ${package_tests}/package_test.sh lintian ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/deb)
+  set_tests_properties(package_lintian PROPERTIES FIXTURES_REQUIRED deb_package
+                       SKIP_RETURN_CODE 77 TIMEOUT 300)
   # The package installed with its dependencies on a fresh Debian 12, as root: scripts/test
   # installs it there before the tests, and the test checks that root when it holds this
   # package (and installs it again when not).

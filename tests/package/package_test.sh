@@ -7,6 +7,8 @@
 #       module; the .deb holds the same files under /usr, stripped programs, the project's
 #       version, the programs' libraries' packages as its dependencies and the video module's
 #       as its recommendations
+#   package_test.sh lintian ROOT DIR
+#       Debian's package checker finds no error in the .deb that build made
 #   package_test.sh prepare ROOT DIR
 #       what the other two check, made before the tests (scripts/test does it): scripts/build
 #       deb DIR, and the .deb installed with apt-get, dependencies and all, in a fresh Debian
@@ -161,12 +163,6 @@ build() {
     cmp -s "$prefix/share/bbs-ads/dos/$template" "$dir/dos/$template" ||
       fail "the installed $template is not the DOS tree's"
   done
-  # Debian's package checker finds no error (its warnings are listed).
-  if command -v lintian >/dev/null; then
-    lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1
-    grep '^E: ' "$work/lintian" | while read -r line; do fail "lintian: $line"; done
-    grep '^W: ' "$work/lintian" | sed 's/^/package: lintian warns: /'
-  fi
   dpkg-deb -x "$deb" "$work/unpacked"
   for program in "${programs[@]}"; do
     file "$work/unpacked/usr/bin/$program" | grep -q ', stripped' ||
@@ -174,6 +170,17 @@ build() {
   done
   file "$work/unpacked/usr/lib/"*/bbs-ads/video.so | grep -q ', stripped' ||
     fail "the video module is not stripped in the package"
+  finish
+}
+
+# Debian's package checker finds no error in the .deb of DIR (its warnings are listed).
+lint() {
+  local deb
+  deb=$(the_deb)
+  command -v lintian >/dev/null || skip "lintian is not installed (scripts/setup installs it)"
+  lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1
+  grep '^E: ' "$work/lintian" | while read -r line; do fail "lintian: $line"; done
+  grep '^W: ' "$work/lintian" | sed 's/^/package: lintian warns: /'
   finish
 }
 
@@ -388,6 +395,7 @@ fresh_make() {
 
 case "$mode" in
   build) build ;;
+  lintian) lint ;;
   prepare) prepare ;;
   fresh) fresh ;;
   fresh-make) fresh_make ;;
