@@ -22,6 +22,7 @@
 #include "tunnelad/hosts/key_buffer.h"
 #include "tunnelad/hosts/terminal/caller_keys.h"
 #include "tunnelad/hosts/terminal/door_pace.h"
+#include "tunnelad/hosts/terminal/kept_frame.h"
 #include "tunnelad/tunnelad.h"
 
 namespace tunnelad {
@@ -95,6 +96,7 @@ class DoorHost final : public DisplayHost {
   const DoorOptions options_;
   door::LinePacer pacer_;
   std::optional<drawing::Drawer> drawer_;
+  KeptFrame kept_;
   TunnelAd* ad_ = nullptr;
   KeyBuffer keys_;
   CallerKeys callerKeys_;
@@ -126,6 +128,8 @@ int DoorHost::Run(TunnelAd& ad, const TunnelBoard& board) {
   for (;;) {
     const End end = Serve(pace.StepDueUs(NowUs()));
     if (end != End::kNone) return Finish(end);
+    if (kept_.Waiting() && line_.Pending() + line_.Queued() == 0)
+      Trace("kept %llu\n", static_cast<unsigned long long>(kept_.Keep()));
     const int64_t now = NowUs();
     if (pace.StepDueUs(now) > now) continue;
     if (!RunPassStep(ad)) return Finish(End::kEsc);
@@ -162,10 +166,10 @@ void DoorHost::Setup() {
   input_.clear();
   breakPending = 0;  // a 03h before the first picture does not count
   const DrawingChoice choice = ChooseDrawing(options_.render, facts);
-  Trace("drawing %s %dx%d cell %dx%d colours %d utf8 %d\n", DrawingName(choice.drawing),
-        choice.shape.columns, choice.shape.rows, choice.shape.cellWidth, choice.shape.cellHeight,
-        static_cast<int>(choice.shape.colours), choice.shape.utf8 ? 1 : 0);
   drawer_.emplace(choice.drawing, choice.shape);
+  Trace("drawing %s %dx%d cell %dx%d colours %d utf8 %d scale %d\n", DrawingName(choice.drawing),
+        choice.shape.columns, choice.shape.rows, choice.shape.cellWidth, choice.shape.cellHeight,
+        static_cast<int>(choice.shape.colours), choice.shape.utf8 ? 1 : 0, drawer_->SixelScale());
   out_.clear();
   drawer_->Begin(out_);
   line_.Queue(out_);
@@ -226,6 +230,7 @@ void DoorHost::SendFrame(uint64_t refresh) {
   out_.clear();
   drawer_->Draw(drawing::Frame{ScreenPixels(), ScreenPalette()}, out_);
   line_.Queue(out_);
+  kept_.Queued(ScreenPixels(), ScreenPalette(), refresh);
   Trace("frame %llu bytes %zu speed %d direction %d\n", static_cast<unsigned long long>(refresh),
         out_.size(), static_cast<int>(ad_->control.speed),
         static_cast<int>(ad_->control.direction));
@@ -258,6 +263,7 @@ void DoorHost::Restart() {
   drawer_->Begin(out_);
   drawer_->Invalidate();
   line_.Queue(out_);
+  kept_.Forget();
 }
 
 void DoorHost::CheckSignals() {

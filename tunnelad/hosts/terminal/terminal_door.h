@@ -16,7 +16,8 @@
 // is sent again.
 //
 // TUNNELAD_DOOR_TRACE=FILE writes a line to FILE for every key read, key applied and frame
-// sent, with the time, for the tests.
+// sent, with the time, for the tests; TUNNELAD_DOOR_FRAME=FILE keeps the last frame that has
+// left the line whole (kept_frame.h).
 #pragma once
 
 #include <cstdint>
