@@ -11,8 +11,9 @@ backlog  a caller who reads 2,000 bytes a second from the socket, no --bps: a fr
       once the caller has read the frames before it (the socket's own queue is watched)
 terminal  tunnelad --terminal in tmux's own terminal: keys, Esc, the terminal's modes and
       cursor as they were
-slow  at --bps 9600 a key is applied within 100 ms and shows in the next frame sent, and no
-      frame goes before the last one has left the line
+slow  at --bps 9600 a key is applied within 100 ms and shows in the next frame sent, no
+      frame goes before the last one has left the line, and TUNNELAD_DOOR_FRAME keeps each
+      frame once it has left
 
 The board listens on 127.0.0.1, says WILL ECHO and WILL SGA as boards do, writes DOOR32.SYS
 and starts the door with the socket inherited. The door's TUNNELAD_DOOR_TRACE file tells when
@@ -77,6 +78,7 @@ class TelnetCall:
         self.work = work
         os.makedirs(work, exist_ok=True)
         self.trace = os.path.join(work, 'trace')
+        self.frame = os.path.join(work, 'frame')
         self.sock = os.path.join(work, 'tmux')
         server = socket.socket()
         server.bind(('127.0.0.1', 0))
@@ -94,7 +96,7 @@ class TelnetCall:
         with open(os.path.join(node, 'door32.sys'), 'w') as f:
             f.write(f'2\r\n{fd}\r\n38400\r\nTest Board\r\n1\r\nJo Caller\r\njo\r\n255\r\n10\r\n1\r\n')
         self.stderr = open(os.path.join(work, 'stderr'), 'w+')
-        door_env = dict(os.environ, TUNNELAD_DOOR_TRACE=self.trace)
+        door_env = dict(os.environ, TUNNELAD_DOOR_TRACE=self.trace, TUNNELAD_DOOR_FRAME=self.frame)
         self.door = subprocess.Popen([tunnelad, '--dropfile', node] + args, pass_fds=(fd,),
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=self.stderr, env=door_env)
@@ -279,6 +281,14 @@ def part_slow(tunnelad, work):
                 break
         else:
             check(True, f'{len(all_frames)} frames: each after the last had left the line')
+        # The frame kept for the tests is one that has left the line: it is kept once its
+        # bytes have had the line's time, and before the next frame goes.
+        kept = {int(f[0]): t for t, kind, f in events if kind == 'kept'}
+        early = [a['refresh'] for a, b in zip(all_frames, all_frames[1:])
+                 if not a['t'] + a['bytes'] * 10 * 1_000_000 // bps - 15_000
+                 <= kept.get(a['refresh'], -1) <= b['t']]
+        check(not early and os.path.getsize(call.frame) == 64000 + 768,
+              f'each frame is kept whole once it has left the line (not so: {early[:5]})')
         refreshes = all_frames[-1]['refresh'] - all_frames[0]['refresh']
         seconds = (all_frames[-1]['t'] - all_frames[0]['t']) / 1e6
         check(abs(refreshes - seconds * 70.086) <= 4,
