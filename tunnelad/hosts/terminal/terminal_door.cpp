@@ -62,7 +62,9 @@ class DoorHost final : public DisplayHost {
   }
   KeyString TakeKey() override {
     const KeyString key = keys_.Pop();
-    if (key.length != 0) Trace("key %d\n", key.length == 1 ? key.bytes[0] : 256 + key.bytes[1]);
+    if (key.length != 0)
+      Trace("key %d step %llu\n", key.length == 1 ? key.bytes[0] : 256 + key.bytes[1],
+            static_cast<unsigned long long>(steps_));
     return key;
   }
   TimeOfDay TimeNow() override;
@@ -99,6 +101,7 @@ class DoorHost final : public DisplayHost {
   KeptFrame kept_;
   TunnelAd* ad_ = nullptr;
   KeyBuffer keys_;
+  uint64_t steps_ = 0;  // steps the ad has taken, for the trace: a key's delay in the ad's own time
   CallerKeys callerKeys_;
   std::string input_;
   std::string out_;
@@ -132,6 +135,7 @@ int DoorHost::Run(TunnelAd& ad, const TunnelBoard& board) {
       Trace("kept %llu\n", static_cast<unsigned long long>(kept_.Keep()));
     const int64_t now = NowUs();
     if (pace.StepDueUs(now) > now) continue;
+    ++steps_;
     if (!RunPassStep(ad)) return Finish(End::kEsc);
     if (pace.StepTaken(now, ad.nextStep == PassStep::kTunnel, line_.Pending() + line_.Queued()))
       SendFrame(pace.Refresh());
@@ -216,7 +220,7 @@ DoorHost::End DoorHost::Serve(int64_t untilUs) {
 void DoorHost::ReadInput(int64_t nowUs) {
   const door::CallerLine::Input input = line_.ReadInput();
   if (!input_.empty() && !asking_) {
-    Trace("read %zu\n", input_.size());
+    Trace("read %zu step %llu\n", input_.size(), static_cast<unsigned long long>(steps_));
     callerKeys_.Take(input_, nowUs, keys_);
     input_.clear();
   }

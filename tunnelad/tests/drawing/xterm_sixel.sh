@@ -24,8 +24,9 @@ display=:$(cat "$work/display")
 failures=0
 
 # Shows FILE in a fresh xterm of 6 x 13 cells (the fixed font) with 256 colour registers, and
-# cursor hidden, and compares the screen with RAW at SCALE until it matches or ten seconds
-# have passed (a loaded machine's xterm may still be drawing when cat has written it all).
+# cursor hidden, and compares the screen with RAW at SCALE until it matches or 25 seconds
+# have passed (a loaded machine's xterm may still be drawing long after cat has written it all:
+# 90 frames of sixel are a lot of parsing).
 show() {
   file=$1 raw=$2 scale=$3 what=$4
   rm -f "$work/shown"
@@ -34,7 +35,8 @@ show() {
     -e sh -c "printf '\\033[?25l'; cat '$file'; touch '$work/shown'; exec sleep 60" 2>/dev/null &
   term=$!
   verdict="not shown"
-  for _ in $(seq 100); do
+  until=$(($(date +%s) + 25))
+  while [ "$(date +%s)" -lt "$until" ]; do
     sleep 0.1
     kill -0 "$term" 2>/dev/null || break
     [ -f "$work/shown" ] || continue

@@ -150,9 +150,14 @@ def key_acts(call, key, code, field, expect, what, seconds=3):
 
 
 def latency_ok(events, t_applied):
-    """The key was applied within 100 ms of the read that brought it."""
-    reads = [t for t, kind, _ in events if kind == 'read' and t <= t_applied]
-    return bool(reads) and t_applied - reads[-1] <= 100_000
+    """The key was applied within 100 ms of the read that brought it, counted in the ad's own
+    steps (one a refresh, 70.086 a second: 7 steps), so that a busy machine that holds the
+    whole door back a while does not count, and a key left waiting while passes run does."""
+    key = next((f for t, kind, f in events if kind == 'key' and t == t_applied), None)
+    reads = [f for t, kind, f in events if kind == 'read' and t <= t_applied]
+    if key is None or not reads or 'step' not in key or 'step' not in reads[-1]:
+        return False
+    return int(key[key.index('step') + 1]) - int(reads[-1][reads[-1].index('step') + 1]) <= 7
 
 
 def part_keys(tunnelad, work):
