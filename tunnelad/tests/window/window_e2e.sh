@@ -91,6 +91,7 @@ xvfb=""
 wm=""
 work=""
 cleanup() {
+  [ -n "${watchdog:-}" ] && kill "$watchdog" 2>/dev/null
   [ -n "$ad" ] && kill "$ad" 2>/dev/null
   [ -n "$wm" ] && kill "$wm" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
@@ -362,7 +363,15 @@ bus() {
 # CPU time of a process so far, in seconds (user + system).
 cpu_seconds() { awk -v tck="$(getconf CLK_TCK)" '{ print ($14 + $15) / tck }' "/proc/$1/stat"; }
 
-window_x11_tool() { "$x11_tool" "$@"; }
+window_x11_tool() { timeout 20 "$x11_tool" "$@"; }
+# No step of a part waits for the X server or the window manager for long: a hung request
+# fails the test with the command that hung instead of running into its time limit.
+xdotool() {
+  timeout 20 "$(type -P xdotool)" "$@"
+  local status=$?
+  [ "$status" = 124 ] && echo "window_e2e: xdotool $* hung for 20 s" >&2
+  return "$status"
+}
 
 # Checks the tools, then starts a private X server.
 prepare_xvfb() {
@@ -447,6 +456,11 @@ under_xvfb() {
   shift
   [[ " $xvfb_parts " == *" $part "* ]] || { echo "window_e2e: no part '$part' (parts: $xvfb_parts)" >&2; exit 2; }
   prepare_xvfb "$@"
+  # Should a part still hang, say where before ctest's time limit ends it unheard.
+  (sleep 90 </dev/null >/dev/null 2>&1; echo "window_e2e $part: still running after 90 s; its processes:" >&2
+   ps -o pid,stat,wchan:20,etime,args --forest -g "$(ps -o sid= $$ | tr -d ' ')" >&2
+   for log in "$work"/*.log; do echo "--- $log" >&2; tail -5 "$log" >&2; done) &
+  watchdog=$!
   "$part"
 }
 
