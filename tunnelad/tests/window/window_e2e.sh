@@ -91,7 +91,7 @@ xvfb=""
 wm=""
 work=""
 cleanup() {
-  [ -n "${watchdog:-}" ] && kill "$watchdog" 2>/dev/null
+  [ -n "${watchdog:-}" ] && { pkill -P "$watchdog" 2>/dev/null; kill "$watchdog" 2>/dev/null; }
   [ -n "$ad" ] && kill "$ad" 2>/dev/null
   [ -n "$wm" ] && kill "$wm" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
