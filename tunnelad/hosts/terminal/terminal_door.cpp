@@ -89,8 +89,11 @@ class DoorHost final : public DisplayHost {
   template <class... Values>
   void Trace(const char* format, Values... values) {
     if (traceFd_ < 0) return;
-    dprintf(traceFd_, "%lld ", static_cast<long long>(NowUs()));
-    dprintf(traceFd_, format, values...);
+    // One write a line, so that a reader of the trace never sees half of one.
+    char line[160];
+    int at = std::snprintf(line, sizeof line, "%lld ", static_cast<long long>(NowUs()));
+    at += std::snprintf(line + at, sizeof line - static_cast<size_t>(at), format, values...);
+    if (write(traceFd_, line, std::min(static_cast<size_t>(at), sizeof line - 1)) < 0) return;
   }
 
   const door::LinePlan plan_;

@@ -44,6 +44,9 @@ def read_trace(path):
     try:
         with open(path) as f:
             for line in f:
+                # The door may be writing the last line as it is read: only whole lines count.
+                if not line.endswith('\n'):
+                    break
                 words = line.split()
                 if len(words) >= 2:
                     events.append((int(words[0]), words[1], words[2:]))

@@ -27,7 +27,9 @@ def read_trace(path):
     """The trace's lines as (kind, fields)."""
     try:
         with open(path) as f:
-            return [(w[1], w[2:]) for w in (line.split() for line in f) if len(w) >= 2]
+            # Only whole lines: the door may be writing the last one as it is read.
+            lines = [line for line in f if line.endswith('\n')]
+            return [(w[1], w[2:]) for w in (line.split() for line in lines) if len(w) >= 2]
     except FileNotFoundError:
         return []
 
