@@ -182,8 +182,9 @@ int Zip(const tunnelad::TunnelBoard& tunnel, const bannerad::BannerBoard& banner
 // built page in TEMPLATES, into OUT, with the new-user password of BANNERAD_PASSWORD when set.
 int MakeWeb(const std::string& path, int argc, char** argv) {
   if (argc != 5) return cli::ReportProblem(kProgram, {"make-web", "FILE TEMPLATES OUT"});
-  const LoadedBannerBoard banner(boardfile::BoardFile::Read(path));
-  const std::string text = ReadAll(path);
+  const boardfile::BoardFile file = boardfile::BoardFile::Read(path);
+  const LoadedBannerBoard banner(file);
+  const std::string& text = file.Text();
   const char* password = std::getenv(bannerad::kPasswordVariable);
   std::string error;
   if (!board::MakeWebPage(text, boardfile::Cp437ToUtf8({banner.Board().name.text,

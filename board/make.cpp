@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "bannerad/board_file/banner_board_file.h"
@@ -144,9 +143,8 @@ int Make(const MakeRequest& request) {
   std::unique_ptr<const LoadedTunnelBoard> tunnel;
   std::unique_ptr<const LoadedBannerBoard> banner;
   try {
-    std::ifstream in(request.boardPath, std::ios::binary);
-    boardText = std::string(std::istreambuf_iterator<char>(in), {});
     const boardfile::BoardFile file = boardfile::BoardFile::Read(request.boardPath);
+    boardText = file.Text();
     tunnel = std::make_unique<const LoadedTunnelBoard>(file);
     banner = std::make_unique<const LoadedBannerBoard>(file);
   } catch (const boardfile::BoardFileError& e) {

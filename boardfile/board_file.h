@@ -75,6 +75,8 @@ class BoardFile {
   FilePlace PlaceOfCharacter(FilePlace place, size_t index) const;
 
   const std::string& Path() const { return path_; }
+  // The file's bytes as read, the ones every check and section was made from.
+  const std::string& Text() const { return text_; }
 
  private:
   struct Parsed;
