@@ -140,7 +140,9 @@ int DoorHost::Run(TunnelAd& ad, const TunnelBoard& board) {
     if (pace.StepDueUs(now) > now) continue;
     ++steps_;
     if (!RunPassStep(ad)) return Finish(End::kEsc);
-    if (pace.StepTaken(now, ad.nextStep == PassStep::kTunnel, line_.Pending() + line_.Queued()))
+    // The line is asked what still waits in it only at a pass's end, where a frame may go.
+    const bool passEnded = ad.nextStep == PassStep::kTunnel;
+    if (pace.StepTaken(now, passEnded, passEnded ? line_.Pending() + line_.Queued() : 0))
       SendFrame(pace.Refresh());
   }
 }
