@@ -40,7 +40,7 @@ constexpr const char* kProgram = "board";
 constexpr const char* kUsage =
     "usage: board new FILE\n"
     "       board check FILE\n"
-    "       board make FILE DIR [--videos]\n"
+    "       board make FILE DIR [--videos] [--timeout SECONDS]\n"
     "       board zip (FILE|--built-in) OUT.ZIP [--templates DIR]\n"
     "       board fill FILE PROGRAM.COM...\n"
     "       board source FILE [--tunnelad OUT.cpp] [--bannerad OUT.cpp]\n"
@@ -49,11 +49,14 @@ constexpr const char* kUsage =
     "  new FILE     writes the built-in boards as a commented board file to edit; FILE must\n"
     "               not exist yet\n"
     "  check FILE   reads FILE as tunnelad and bannerad would, and says what is wrong\n"
-    "  make FILE DIR  writes into the folder DIR, whole or not at all, every file to post\n"
-    "               or upload for FILE's board: BBSADS.ZIP (TUNNELAD.COM, BANNERAD.COM,\n"
-    "               FILE_ID.DIZ, README.TXT), tunnelad.png, tunnelad.gif, bannerad.png,\n"
-    "               bannerad.gif, bannerad.ans, bannerad.cast and the web page in web/;\n"
-    "               --videos adds tunnelad.mp4 and bannerad.mp4\n"
+    "  make FILE DIR  writes into the folder DIR every file to post or upload for FILE's\n"
+    "               board: BBSADS.ZIP (TUNNELAD.COM, BANNERAD.COM, FILE_ID.DIZ,\n"
+    "               README.TXT), tunnelad.png, tunnelad.gif, bannerad.png, bannerad.gif,\n"
+    "               bannerad.ans, bannerad.cast and the web page in web/; --videos adds\n"
+    "               tunnelad.mp4 and bannerad.mp4. A new DIR appears whole or not at all;\n"
+    "               in one that exists, only files an earlier make wrote are replaced, and\n"
+    "               a make that would overwrite any other file is refused. The capture\n"
+    "               tools are stopped after --timeout seconds (600)\n"
     "  zip FILE OUT.ZIP  writes BBSADS.ZIP alone, from the installed DOS programs or from\n"
     "               those in --templates DIR; --built-in for FILE, the built-in boards\n"
     "  fill FILE PROGRAM.COM...  puts FILE's board into each DOS program given, in place\n"
@@ -227,6 +230,7 @@ int main(int argc, char** argv) {
       std::vector<std::string> plain;
       cli::OptionParser parser;
       parser.AddFlag("--videos", request.videos);
+      parser.AddWholeNumber("--timeout", 1, 86400, request.seconds);
       parser.TakePlainArguments(plain);
       cli::ArgumentProblem problem;
       const cli::OptionParser::Result result = parser.Parse(argc - 2, argv + 2, problem);

@@ -1,12 +1,10 @@
 #include "board/make.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <stdio.h>
-#include <sys/wait.h>
+#include <sys/file.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,12 +14,13 @@
 #include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/hosts/password_setting.h"
 #include "bannerad/infoscreen.h"
+#include "board/capture_runs.h"
 #include "board/dos_programs.h"
+#include "board/made_folder.h"
 #include "board/make_web.h"
 #include "boardfile/board_texts.h"
+#include "cli/exit_status.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
-
-extern char** environ;
 
 namespace board {
 
@@ -31,45 +30,33 @@ namespace {
 
 constexpr const char* kProgram = "board";
 
-int Refuse(const std::string& message) {
+int Refuse(const std::string& message, int status = 1) {
   std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
-  return 1;
+  return status;
+}
+
+// The files every make writes, looked at before anything is made so that a folder that holds
+// someone else's file of one of these names is refused at once; the page's other files are
+// looked at once they are made.
+std::vector<std::string> KnownOutputs(bool videos) {
+  std::vector<std::string> names = {
+      "BBSADS.ZIP",   "tunnelad.png",  "tunnelad.gif",   "bannerad.png",   "bannerad.gif",
+      "bannerad.ans", "bannerad.cast", "web/index.html", "web/board.toml", "web/bbs-ads.html"};
+  if (videos) names.insert(names.end(), {"tunnelad.mp4", "bannerad.mp4"});
+  return names;
+}
+
+bool MayWriteAll(const OwnFiles& own, const MadeFolder& folder,
+                 const std::vector<std::string>& paths, const struct stat* boardFile,
+                 std::string& error) {
+  for (const std::string& path : paths)
+    if (!own.MayWrite(folder, path, boardFile, error)) return false;
+  return true;
 }
 
 // The installed share folder, found from this program's own place (bin/ beside share/).
 fs::path ShareFolder() {
   return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "bbs-ads";
-}
-
-// A run of one capture tool installed beside this program, started without a shell.
-struct CaptureRun {
-  std::string tool;
-  std::vector<std::string> arguments;
-  pid_t pid = -1;
-};
-
-bool StartRun(CaptureRun& run) {
-  const std::string path = (fs::read_symlink("/proc/self/exe").parent_path() / run.tool).string();
-  std::vector<char*> argv{const_cast<char*>(path.c_str())};
-  for (std::string& argument : run.arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  return posix_spawn(&run.pid, path.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
-}
-
-// Waits for every run started; false at the first that did not end with status 0.
-bool FinishRuns(std::vector<CaptureRun>& runs, std::string& error) {
-  bool ok = true;
-  for (CaptureRun& run : runs) {
-    if (run.pid < 0) continue;
-    int status = 0;
-    while (waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (ok && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-      error = run.tool + " did not make its files";
-      ok = false;
-    }
-  }
-  return ok;
 }
 
 bool WriteFile(const fs::path& path, const std::string& bytes, std::string& error) {
@@ -92,10 +79,20 @@ const char* MakeTimePassword() {
 
 namespace {
 
-// Every file into folder, which exists and is empty.
-bool MakeFiles(const MakeRequest& request, const std::string& boardText,
+// What became of making the files.
+struct Made {
+  bool ok = false;
+  int signal = 0;  // an ending signal that stopped it
+  std::string error;
+};
+
+// Every file into folder, which exists and is empty. The capture tools run while the zip and
+// the page are written.
+Made MakeFiles(const MakeRequest& request, const std::string& boardText,
                const LoadedTunnelBoard& tunnel, const LoadedBannerBoard& banner,
-               const fs::path& folder, std::string& error) {
+               const fs::path& folder, const SignalsWaited& signals) {
+  struct timespec start {};
+  clock_gettime(CLOCK_MONOTONIC, &start);
   const fs::path share = ShareFolder();
   const char* password = MakeTimePassword();
   const std::string board = fs::absolute(request.boardPath).string();
@@ -110,30 +107,44 @@ bool MakeFiles(const MakeRequest& request, const std::string& boardText,
   if (request.videos) {
     runs.push_back({"tunnelad-capture",
                     {"--board", board, "--passes", "234", "--video", folder / "tunnelad.mp4"}});
-    runs.push_back({"bannerad-capture", {"--board", board, "--frames", "22", "--scale", "3x4",
-                                         "--video", folder / "bannerad.mp4"}});
+    runs.push_back({"bannerad-capture",
+                    {"--board", board, "--frames", "22", "--scale", "3x4", "--video",
+                     folder / "bannerad.mp4"}});
   }
+  Made made;
   for (CaptureRun& run : runs)
-    if (!StartRun(run)) {
-      error = run.tool + " cannot be started beside " + kProgram;
-      FinishRuns(runs, error);
-      return false;
+    if (!StartRun(run, signals)) {
+      made.error = run.tool + " cannot be started beside " + kProgram;
+      StopRuns(runs);
+      return made;
     }
 
   // The zip and the page while the captures run.
   DosTemplates templates;
   std::string zip;
   const bool others =
-      ReadDosTemplates((share / "dos").string(), templates, error) &&
-      DosZip(templates, tunnel.Board(), banner.Board(), password, zip, error) &&
-      WriteFile(folder / "BBSADS.ZIP", zip, error) &&
+      ReadDosTemplates((share / "dos").string(), templates, made.error) &&
+      DosZip(templates, tunnel.Board(), banner.Board(), password, zip, made.error) &&
+      WriteFile(folder / "BBSADS.ZIP", zip, made.error) &&
       MakeWebPage(boardText,
                   boardfile::Cp437ToUtf8({banner.Board().name.text, banner.Board().name.length}),
-                  share / "web", folder / "web", password == nullptr ? "" : password, error);
-  std::string runError;
-  const bool captured = FinishRuns(runs, runError);
-  if (others && !captured) error = runError;
-  return others && captured;
+                  share / "web", folder / "web", password == nullptr ? "" : password, made.error);
+  const RunsEnd end =
+      others ? WaitForRuns(runs, signals, start, request.seconds, made.signal) : RunsEnd::kAllDone;
+  StopRuns(runs);
+  if (!others || end == RunsEnd::kSignal) return made;
+  if (end == RunsEnd::kTimedOut) {
+    made.error = "the capture tools did not finish within " + std::to_string(request.seconds) +
+                 " s (--timeout)";
+    return made;
+  }
+  if (const CaptureRun* failed = FailedRun(runs)) {
+    made.error = failed->tool + " did not make its files";
+    return made;
+  }
+  made.signal = signals.TakePending();
+  made.ok = made.signal == 0;
+  return made;
 }
 
 }  // namespace
@@ -151,31 +162,46 @@ int Make(const MakeRequest& request) {
     return boardfile::ReportBoardFileError(e);
   }
 
-  // The folder is made beside its place and takes that place whole, the old one's files gone.
-  const fs::path target = fs::absolute(request.folder).lexically_normal();
-  const fs::path parent = target.parent_path();
-  std::string pattern = (parent / ("." + target.filename().string() + ".XXXXXX")).string();
-  if (fs::exists(target) && !fs::is_directory(target))
-    return Refuse(request.folder + ": exists and is no folder");
-  if (target.filename().empty() || mkdtemp(pattern.data()) == nullptr)
-    return Refuse(request.folder + ": cannot make a folder beside it");
-  const fs::path made = pattern;
+  MadeFolder folder;
   std::string error;
-  if (!MakeFiles(request, boardText, *tunnel, *banner, made, error)) {
-    fs::remove_all(made);
-    return Refuse(error);
+  if (!FindMadeFolder(request.folder, folder, error)) return Refuse(error, cli::kExitUsage);
+  struct stat boardFile {};
+  const bool boardKnown = stat(request.boardPath.c_str(), &boardFile) == 0;
+  // One make at a time writes into a folder; the lock goes with the process.
+  const int lock =
+      folder.exists ? open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0)
+    return Refuse(folder.shown + ": another board make is writing into it");
+  const OwnFiles own = folder.exists ? OwnFiles::Read(folder.path) : OwnFiles();
+  if (folder.exists && !MayWriteAll(own, folder, KnownOutputs(request.videos),
+                                    boardKnown ? &boardFile : nullptr, error))
+    return Refuse(error, cli::kExitUsage);
+
+  // From here an ending signal is taken by the wait for the captures: they are stopped, the
+  // staging folder goes, and the program ends by that signal.
+  int status = 0;
+  int signal = 0;
+  {
+    SignalsWaited signals;
+    fs::path staging;
+    if (!MakeStaging(folder, staging, error)) return Refuse(error);
+    Made made = MakeFiles(request, boardText, *tunnel, *banner, staging, signals);
+    if (made.ok && folder.exists &&
+        !MayWriteAll(own, folder, FilesUnder(staging), boardKnown ? &boardFile : nullptr,
+                     made.error))
+      status = cli::kExitUsage;
+    else if (made.ok && !InstallStaged(staging, folder, own, made.error))
+      status = 1;
+    else if (!made.ok)
+      status = 1;
+    std::error_code ignored;
+    fs::remove_all(staging, ignored);
+    signal = made.signal;
+    error = made.error;
   }
-  std::error_code ignored;
-  fs::permissions(made, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec, ignored);
-  const bool existed = fs::exists(target);
-  if (existed ? renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0
-              : rename(made.c_str(), target.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    fs::remove_all(made);
-    return Refuse(request.folder + ": " + reason);
-  }
-  if (existed) fs::remove_all(made);
+  if (signal != 0) EndBySignal(signal);
+  if (status != 0) return Refuse(error, status);
+  if (lock >= 0) close(lock);
   return 0;
 }
 

@@ -17,9 +17,10 @@ namespace {
 constexpr int kMaxTemporaries = 16;
 std::atomic<char*> gTemporaries[kMaxTemporaries];
 
-// The signals that end a program by default and can be caught. Faults of the program itself
-// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) keep their default, and with it
-// their core dump and the sanitizers' reports.
+}  // namespace
+
+// Faults of the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) keep
+// their default, and with it their core dump and the sanitizers' reports.
 sigset_t EndingSignals() {
   sigset_t set;
   sigemptyset(&set);
@@ -29,6 +30,8 @@ sigset_t EndingSignals() {
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
   return set;
 }
+
+namespace {
 
 void RemoveTemporariesAndEnd(int signal) {
   for (std::atomic<char*>& name : gTemporaries) {

@@ -9,6 +9,10 @@
 
 namespace cli {
 
+// The signals that end a program by default and can be caught (faults of the program itself,
+// such as SIGSEGV, are not among them).
+sigset_t EndingSignals();
+
 // Sets, once, the handler of every catchable ending signal that the program did not start
 // with ignored.
 void InstallSignalHandlers();

@@ -52,10 +52,10 @@ assert "L\u00fcndby".encode("cp437") in z.read("TUNNELAD.COM"), "TUNNELAD.COM: n
 assert "Lampwick".encode("cp437") in z.read("BANNERAD.COM"), "BANNERAD.COM: not this board"
 PY
 
-# --- The same file gives the same zip; a second make replaces the folder whole.
-touch "$work/made/left-over"
+# --- The same file gives the same zip; a second make replaces its own files and keeps the rest.
+echo mine >"$work/made/left-over"
 "$board" make "$file" "$work/made" || fail "board make over its own folder"
-[ -e "$work/made/left-over" ] && fail "the folder made again keeps a file of the old one"
+[ "$(cat "$work/made/left-over")" = mine ] || fail "the folder made again lost a file it did not write"
 unzip -p "$work/made/BBSADS.ZIP" >/dev/null || fail "the second zip"
 cp "$work/made/BBSADS.ZIP" "$work/first.zip"
 "$board" zip "$file" "$work/second.zip" || fail "board zip"
