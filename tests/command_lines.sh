@@ -167,7 +167,7 @@ progress() {
   # more in the release build. Runs of more passes are tried until one shows it; off a terminal
   # the same run writes nothing.
   local drawn=no
-  for passes in 300 1000 3000; do
+  for passes in 300 1000 3000 10000 30000; do
     on_terminal "$tunnel --passes $passes --gif $work/t.gif" >"$work/shown" &
     "$tunnel" --passes "$passes" --gif "$work/g.gif" 2>"$work/err" || fail "a plain run: status $?"
     wait
