@@ -1,15 +1,11 @@
 #include "tunnelad/board.h"
 
-#include "tunnelad/letters.h"
-
 namespace tunnelad {
 
 namespace {
 
 constexpr BoardProblem kNoProblem{};
 constexpr uint8_t kNoBreakSpace = 0xFF;  // blank on screen, as the space is
-
-static_assert(kDrawnMessageLength == kDrawnSlots, "the check and the letters must agree");
 
 // Whether a message's characters past the ones drawn are all blanks, so that none is lost.
 bool EndsInBlanks(const Text& message) {

@@ -4,7 +4,6 @@
 // the clock and the end.
 #include "tunnelad/display.h"
 
-#include "tunnelad/host.h"
 #include "vga/pixel_store.h"
 
 namespace tunnelad {

@@ -5,7 +5,7 @@
 // runtime/runtime.h. Waiting for the retrace is the host's, between the ad's steps (host.h).
 //
 // The animation code calls only these functions. They have one implementation (display.cpp),
-// which asks a DisplayHost (host.h) for what only a machine can give and keeps the pixels and
+// which asks a DisplayHost (below) for what only a machine can give and keeps the pixels and
 // the palette in the pixel store the build links (vga/pixel_store.h): in memory for today's hosts,
 // the VGA itself for a DOS build.
 #pragma once
@@ -15,8 +15,6 @@
 #include "runtime/runtime.h"
 
 namespace tunnelad {
-
-class DisplayHost;
 
 // Time of day as the PC clock gives it.
 struct TimeOfDay {
@@ -67,6 +65,27 @@ constexpr uint8_t kScanDown = 80;
 
 constexpr KeyString CharKey(uint8_t code) { return KeyString{1, {code, 0}}; }
 constexpr KeyString ScanKey(uint8_t scan) { return KeyString{2, {0, scan}}; }
+
+// What a host gives the display: the few things only a machine can (host.h says how a host
+// drives the ad).
+class DisplayHost {
+ public:
+  // Makes the 320 x 200 x 256 screen current. False when the machine has none.
+  virtual bool OpenScreen() = 0;
+  // Shows the report on whatever text screen there is, then waits for a key where a person can
+  // press one. The program ends with cli::kExitNoDisplay afterwards.
+  virtual void ReportFailure(const char* report) = 0;
+  // Takes one key from the keyboard buffer, or an empty KeyString; never waits.
+  virtual KeyString TakeKey() = 0;
+  // The time of day now, as the machine's clock tells it.
+  virtual TimeOfDay TimeNow() = 0;
+  // Esc has ended the program: puts the display mode in force at start back and releases the
+  // keyboard. DOS ends the process here; other hosts return and end their loop.
+  virtual void CloseScreen() = 0;
+
+ protected:
+  ~DisplayHost() = default;
+};
 
 // Program start: notes the host and puts every piece of machine state (screen, palette,
 // cursor, ink, random state) as it is when a program is loaded. Call once per run.

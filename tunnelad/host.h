@@ -11,8 +11,8 @@
 // clock says has passed, and presents once a frame of its own.
 //
 // Either way a hosted build's host reads the screen it is to show through ScreenPixels and
-// ScreenPalette; it never draws and holds no animation state. The display calls DisplayHost a
-// few times a pass, never per pixel.
+// ScreenPalette; it never draws and holds no animation state. DisplayHost itself is declared
+// with the display (display.h), which calls it a few times a pass, never per pixel.
 #pragma once
 
 #include <cstdint>
@@ -20,25 +20,6 @@
 #include "tunnelad/display.h"
 
 namespace tunnelad {
-
-class DisplayHost {
- public:
-  // Makes the 320 x 200 x 256 screen current. False when the machine has none.
-  virtual bool OpenScreen() = 0;
-  // Shows the report on whatever text screen there is, then waits for a key where a person can
-  // press one. The program ends with cli::kExitNoDisplay afterwards.
-  virtual void ReportFailure(const char* report) = 0;
-  // Takes one key from the keyboard buffer, or an empty KeyString; never waits.
-  virtual KeyString TakeKey() = 0;
-  // The time of day now, as the machine's clock tells it.
-  virtual TimeOfDay TimeNow() = 0;
-  // Esc has ended the program: puts the display mode in force at start back and releases the
-  // keyboard. DOS ends the process here; other hosts return and end their loop.
-  virtual void CloseScreen() = 0;
-
- protected:
-  ~DisplayHost() = default;
-};
 
 // The screen as it stands: kScreenPixels palette indices row by row, and 256 entries of red,
 // green and blue as 6-bit values.

@@ -13,7 +13,8 @@ namespace tunnelad {
 
 struct Scroller;
 
-constexpr int16_t kDrawnSlots = 13;   // letters shown; later characters are never drawn
+// Letters shown; later characters are never drawn, which the board check knows.
+constexpr int16_t kDrawnSlots = kDrawnMessageLength;
 constexpr int16_t kMaxPoints = 64;    // lit pixels of an 8 x 8 cell
 constexpr int16_t kSpinPeriod = 100;  // spin indices, one step 1/16 radian
 
