@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "cli/ending_signals.h"
+#include "cli/exit_status.h"
 
 namespace board {
 
@@ -135,7 +136,7 @@ void EndBySignal(int signal) {
   sigaddset(&only, signal);
   raise(signal);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  _exit(128 + signal);  // not reached for a signal whose default ends the program
+  _exit(cli::kExitSignalBase + signal);  // not reached for a signal whose default ends the program
 }
 
 }  // namespace board

@@ -30,7 +30,7 @@ namespace {
 
 constexpr const char* kProgram = "board";
 
-int Refuse(const std::string& message, int status = 1) {
+int Refuse(const std::string& message, int status = cli::kExitNotMade) {
   std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
   return status;
 }
@@ -191,9 +191,9 @@ int Make(const MakeRequest& request) {
                      made.error))
       status = cli::kExitUsage;
     else if (made.ok && !InstallStaged(staging, folder, own, made.error))
-      status = 1;
+      status = cli::kExitNotMade;
     else if (!made.ok)
-      status = 1;
+      status = cli::kExitNotMade;
     std::error_code ignored;
     fs::remove_all(staging, ignored);
     signal = made.signal;

@@ -4,12 +4,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <sys/stat.h>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "cli/exit_status.h"
 
 namespace tunnelad {
 
@@ -49,7 +50,7 @@ int OnXConnectionLost(::Display*) {
   // Xlib ends the process when this returns; nothing of it may run again meanwhile.
   if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
   }
-  _exit(1);
+  _exit(cli::kExitDisplayGone);
 }
 
 }  // namespace
