@@ -46,16 +46,33 @@
     });
   }
 
+  // A board file that cannot be the ad's board: its one line where the picture would be, and
+  // no ad.
+  function showBoardFault(ad, line) {
+    window[ad] = Object.freeze({ state: 'failed', problem: line });
+    canvas.hidden = true;
+    document.getElementById('controls').hidden = true;
+    const shown = document.getElementById('fault');
+    shown.textContent = line;
+    shown.hidden = false;
+    say('');
+  }
+
   // Loads an ad's module (its script, or the one the page carries, with its wasm inline) and
-  // its board; gives it a canvas of its screen's size and a presenter that puts width x height
-  // RGBA pixels of the module's memory on it: all of them, or the bands of rows a list in the
-  // module's memory names (its count, then each band's top and end row). The canvas reads the
-  // module's memory where it is, without a copy.
+  // its board; null, with the board's fault shown, when the board file cannot be the ad's.
+  // Otherwise gives the module a canvas of its screen's size and a presenter that puts
+  // width x height RGBA pixels of the module's memory on it: all of them, or the bands of rows
+  // a list in the module's memory names (its count, then each band's top and end row). The
+  // canvas reads the module's memory where it is, without a copy.
   async function openAd(ad, factory, width, height) {
     if (window[factory] === undefined) await load(`${ad}.js`);
     const wasm = window.board.inlineBytes(`${ad}.wasm`);
     const module = await window[factory](wasm ? { wasmBinary: wasm } : {});
-    await window.board.take(module, ad);
+    const fault = await window.board.take(module, ad);
+    if (fault !== null) {
+      showBoardFault(ad, fault);
+      return null;
+    }
     canvas.width = width;
     canvas.height = height;
     let image = null;
@@ -120,7 +137,9 @@
   }
 
   async function runTunnelAd() {
-    const [m, present] = await openAd('tunnelad', 'createTunnelAd', 320, 200);
+    const opened = await openAd('tunnelad', 'createTunnelAd', 320, 200);
+    if (opened === null) return;
+    const [m, present] = opened;
     const state = {
       state: 'running', passes: 0,
       pixels: () => bytes(m, m._tunnelad_pixels(), 320 * 200),
@@ -199,7 +218,9 @@
   }
 
   async function runBannerAd() {
-    const [m, present] = await openAd('bannerad', 'createBannerAd', 720, 400);
+    const opened = await openAd('bannerad', 'createBannerAd', 720, 400);
+    if (opened === null) return;
+    const [m, present] = opened;
     window.board.takePassword(m);
     const state = {
       state: 'running', frames: 0,

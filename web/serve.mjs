@@ -4,14 +4,17 @@
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import { pipeline } from 'node:stream';
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm',
 };
 
-// Serves root; resolves with the server once it listens.
-export function serve(root, port = 0) {
+// Serves root; resolves with the server once it listens. answer(name, request, response), when
+// given, is asked first for each path name and returns true where it has answered itself (the
+// tests' servers that fail, stall or send too much).
+export function serve(root, port = 0, answer = null) {
   // A key list as long as tunnelad-capture takes (tens of kilobytes) fits in the address.
   const server = http.createServer({ maxHeaderSize: 1024 * 1024 }, (request, response) => {
     let name = '';
@@ -20,6 +23,7 @@ export function serve(root, port = 0) {
     } catch {
       // A malformed address is answered like a missing file.
     }
+    if (name && answer?.(name, request, response)) return;
     const file = path.join(root, name.endsWith('/') ? `${name}index.html` : name);
     if (!name || !file.startsWith(path.resolve(root) + path.sep) || !fs.existsSync(file) ||
         !fs.statSync(file).isFile()) {
@@ -28,7 +32,9 @@ export function serve(root, port = 0) {
     }
     const type = kTypes[path.extname(file)] ?? 'application/octet-stream';
     response.writeHead(200, { 'Content-Type': type });
-    fs.createReadStream(file).pipe(response);
+    // A reader that goes away mid-file (the page stops reading a board file too big to be one)
+    // closes the file too.
+    pipeline(fs.createReadStream(file), response, () => {});
   });
   return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
 }

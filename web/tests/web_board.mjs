@@ -4,14 +4,19 @@
 //   board.toml beside it and as the single-file page opened from disk, shows the pixels of
 //   tunnelad-capture --board and the cells of bannerad-capture --board --password, names the
 //   board in its title, and asks nothing of another host;
-// - faults: with board.toml missing, or with each file of a table of bad ones, the served page
-//   shows what the capture tools show for that file: the file's board where a tool takes it,
-//   else the built-in board with the tool's own one line on the console.
+// - faults: with board.toml missing the served page shows the built-in board and says why on
+//   the console; with a good file, that file's board; with each file of a table of bad ones,
+//   the file's board where the ad's capture tool takes it, else board check's one line for the
+//   file in place of the ad, and no ad; and the same line form, with no ad, for a board.toml
+//   the server refuses (403, 500), one of 50 MB or a gzip bomb (the page stops reading past the
+//   readers' 64 KiB), and one the server never sends (the page gives up after 5 s).
 //
 // usage: node web_board.mjs pages|faults DIST BOARD_TOOL TUNNELAD_CAPTURE BANNERAD_CAPTURE
 import { execFileSync, spawnSync } from 'node:child_process';
+import { once } from 'node:events';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from '../serve.mjs';
@@ -111,64 +116,222 @@ const kBadBoards = [
   ['a byte of no UTF-8', text.replace('"Tallow 1.1"', '"Tallow \xFF"')],
   ['a file of 70,000 bytes', text + `# ${'x'.repeat(70000)}\n`],
 ];
+// Board files both ads take: the test board, and the test board with a comment that makes it
+// as long as a board file may be, not a byte less.
+const kBoundBytes = 64 * 1024;
+const kGoodBoards = [
+  ['the test board', text],
+  ['a file of exactly 65,536 bytes', `${text}#${'x'.repeat(kBoundBytes - text.length - 2)}\n`],
+];
 
 // What a capture tool makes of the board file in folder, named board.toml as the page names
-// it: the options that give its board, or the one line the tool ends with.
+// it: the options that give its board, or null when it refuses the file.
 function toolTakes(tool, frame, output, folder) {
   const run = spawnSync(tool, ['--board', 'board.toml', ...frame, output, '/dev/null'],
                         { cwd: folder });
-  return run.status === 2 ? { line: run.stderr.toString().trim() }
-                          : { options: ['--board', path.join(folder, 'board.toml')] };
+  return run.status === 2 ? null : ['--board', path.join(folder, 'board.toml')];
 }
 
-async function faults(browser) {
-  const folder = path.join(work, 'served');
-  fs.cpSync(dist, folder, { recursive: true });
-  const server = await serve(folder);
-  const origin = `http://127.0.0.1:${server.address().port}/`;
-  const page = await openPage(browser, origin);
-  const cases = [['no board.toml', null], ...kBadBoards];
-  for (const [what, board] of cases) {
+// The one line board check prints for the file board.toml in folder ('' when it has none).
+function boardCheck(folder) {
+  return spawnSync(boardTool, ['check', 'board.toml'], { cwd: folder }).stderr.toString().trim();
+}
+
+// Opens the address and waits, at most waitMs, for the ad to show a frame or to refuse;
+// resolves with what the page then shows in place of the ad (null when it shows the picture)
+// and the ad's state.
+async function visit(page, address, ad, waitMs = 10000) {
+  await page.goto(address);
+  try {
+    await page.waitForFunction((name) => window[name] && window[name].state !== 'running', ad,
+                               { timeout: waitMs });
+  } catch {
+    // Nothing shown in time: the state below says so.
+  }
+  return page.evaluate((name) => {
+    const fault = document.getElementById('fault');
+    return {
+      state: window[name]?.state ?? 'nothing shown',
+      fault: fault && !fault.hidden ? fault.textContent : null,
+      picture: !document.getElementById('screen').hidden,
+    };
+  }, ad);
+}
+
+// Checks that the page shows line in place of the ad, and runs no ad.
+function checkFault(shown, line, what) {
+  check(shown.fault === line && !shown.picture && shown.state === 'failed',
+        `${what}: the page shows "${line}" in place of the ad, and no ad (page: state ` +
+        `${shown.state}, picture ${shown.picture ? 'shown' : 'hidden'}, line "${shown.fault}")`);
+}
+
+const fixedFrames = {
+  tunnelad: [tunnelCapture, ['--passes', '40'], '--raw'],
+  bannerad: [bannerCapture, ['--frames', '30'], '--cells'],
+};
+const frameAddress = (origin, ad) => {
+  const [, frame] = fixedFrames[ad];
+  return `${origin}index.html?ad=${ad}&${frame[0].slice(2)}=${frame[1]}`;
+};
+
+// The board files beside the page, one after the other in one folder: no board.toml (the
+// built-in board, and the console says why), the good files (their board), and each bad one
+// (board check's line in place of the ad, where the ad's own program refuses the file; the
+// file's board where it takes it, as each ad reads its own section).
+async function boardFiles(page, origin, folder) {
+  for (const [what, board] of [['no board.toml', null], ...kGoodBoards, ...kBadBoards]) {
     fs.rmSync(path.join(folder, 'board.toml'), { force: true });
     if (board !== null) fs.writeFileSync(path.join(folder, 'board.toml'), board, 'latin1');
-    for (const [ad, tool, frame, output] of [
-      ['tunnelad', tunnelCapture, ['--passes', '40'], '--raw'],
-      ['bannerad', bannerCapture, ['--frames', '30'], '--cells'],
-    ]) {
-      const takes = board === null ? { line: /^board\.toml: cannot be read \(HTTP 404\)/ }
-                                   : toolTakes(tool, frame, output, folder);
+    const line = board === null ? '' : boardCheck(folder);
+    for (const [ad, [tool, frame, output]] of Object.entries(fixedFrames)) {
+      const options = board === null ? [] : toolTakes(tool, frame, output, folder);
       page.warnings.length = 0;
-      const want = capture(tool, [...frame, ...(takes.options ?? []), output], `${ad}.want`);
-      await show(page, `${origin}index.html?ad=${ad}&${frame[0].slice(2)}=${frame[1]}`, ad);
-      const shown = ad === 'tunnelad'
-        ? Buffer.concat([await bytesOf(page, 'window.tunnelad.pixels()'),
-                         await bytesOf(page, 'window.tunnelad.palette()')])
-        : await bytesOf(page, 'window.bannerad.cells()');
+      const shown = await visit(page, `${origin}files/${frameAddress('', ad)}`, ad);
+      if (options === null) {
+        checkFault(shown, line, `${what}, ${ad}`);
+        continue;
+      }
+      const want = capture(tool, [...frame, ...options, output], `${ad}.want`);
+      const state = shown.state === 'stopped'
+        ? ad === 'tunnelad'
+          ? Buffer.concat([await bytesOf(page, 'window.tunnelad.pixels()'),
+                           await bytesOf(page, 'window.tunnelad.palette()')])
+          : await bytesOf(page, 'window.bannerad.cells()')
+        : Buffer.alloc(0);
       const warned = page.warnings.join('; ');
-      const said = takes.line === undefined ? page.warnings.length === 0
-        : page.warnings.length === 1 &&
-          (takes.line instanceof RegExp ? takes.line.test(warned) : warned === takes.line);
-      check(firstDifference(shown, want) === -1 && said,
-            `${what}, ${ad}: ${takes.line ? 'the built-in board, and said' : "the file's board"}` +
-            ` as the capture tool has it (page: "${warned}", tool: "${takes.line ?? ''}")`);
+      const said = board === null
+        ? page.warnings.length === 1 && /^board\.toml: cannot be read \(HTTP 404\)/.test(warned)
+        : page.warnings.length === 0;
+      check(firstDifference(state, want) === -1 && shown.fault === null && said,
+            `${what}, ${ad}: ${board === null ? 'the built-in board, said on the console'
+                                               : "the file's board"} as the capture tool has it` +
+            ` (page: state ${shown.state}, warnings "${warned}", line "${shown.fault}")`);
     }
     // The browser's own line for a missing file is no fault of the page's.
     if (board === null) page.problems = page.problems.filter((p) => !/404/.test(p));
   }
+}
+
+// 50 MB of board file, sent as fast as the page takes it; done tells whether all of it went.
+const kHugeBytes = 50 * 1024 * 1024;
+function sendHuge(response, record) {
+  const chunk = Buffer.alloc(64 * 1024, '#');
+  let left = kHugeBytes;
+  response.on('error', () => {});
+  response.on('close', () => { record.done = response.writableFinished; });
+  response.writeHead(200, { 'Content-Type': 'application/toml' });
+  const more = () => {
+    for (; left > 0 && !response.destroyed; left -= chunk.length) {
+      if (!response.write(chunk)) {
+        left -= chunk.length;
+        response.once('drain', more);
+        return;
+      }
+    }
+    if (!response.destroyed) response.end();
+  };
+  more();
+}
+
+// mib MiB of zero bytes, gzipped: the browser decodes them, the server sends a thousandth.
+async function gzipBomb(mib) {
+  const gzip = zlib.createGzip({ level: 9 });
+  const parts = [];
+  gzip.on('data', (part) => parts.push(part));
+  const zeros = Buffer.alloc(1024 * 1024);
+  for (let i = 0; i < mib; i++) if (!gzip.write(zeros)) await once(gzip, 'drain');
+  gzip.end();
+  await once(gzip, 'end');
+  return Buffer.concat(parts);
+}
+
+// A board.toml that no file on a disk gives, each in a folder of its own: HTTP failures, 50 MB,
+// a gzip bomb (256 MiB that the browser itself decodes from a quarter of a megabyte), and a
+// server that never answers: folder, ad, the line the page is to show ('too long': board
+// check's for a file too big to be one), the answer. huge.done tells whether all of the 50 MB
+// went; stalled holds the answers never given.
+const kAnswerSeconds = 5;
+async function unreadableBoards(huge, stalled) {
+  const bomb = await gzipBomb(256);
+  return [
+    ['http-403', 'tunnelad', 'board.toml:1:1: cannot be read: HTTP 403',
+     (response) => response.writeHead(403).end('forbidden')],
+    ['http-500', 'bannerad', 'board.toml:1:1: cannot be read: HTTP 500',
+     (response) => response.writeHead(500).end('broken')],
+    ['huge', 'tunnelad', 'too long', (response) => sendHuge(response, huge)],
+    ['gzip-bomb', 'bannerad', 'too long', (response) => {
+      response.writeHead(200, { 'Content-Type': 'application/toml', 'Content-Encoding': 'gzip' });
+      response.end(bomb);
+    }],
+    ['no-answer', 'tunnelad', `board.toml:1:1: cannot be read: no answer in ${kAnswerSeconds} s`,
+     (response) => stalled.push(response)],
+  ];
+}
+
+async function faults(browser) {
+  const huge = { done: null };
+  const stalled = [];
+  const kAnswers = await unreadableBoards(huge, stalled);
+  const site = path.join(work, 'site');
+  for (const folder of ['files', ...kAnswers.map(([name]) => name)])
+    fs.cpSync(dist, path.join(site, folder), { recursive: true });
+  const answers = Object.fromEntries(kAnswers.map(([name, , , answer]) => [name, answer]));
+  const server = await serve(site, 0, (name, request, response) => {
+    const [, folder, file] = name.split('/');
+    if (file !== 'board.toml' || answers[folder] === undefined) return false;
+    answers[folder](response);
+    return true;
+  });
+  const origin = `http://127.0.0.1:${server.address().port}/`;
+  // The line of a file too big to be a board file, as board check has it.
+  const bigFolder = path.join(work, 'big');
+  fs.mkdirSync(bigFolder);
+  fs.writeFileSync(path.join(bigFolder, 'board.toml'), Buffer.alloc(kHugeBytes, '#'));
+  const tooLong = boardCheck(bigFolder);
+  fs.rmSync(bigFolder, { recursive: true });
+
+  // The server that never answers takes the bound's time: its page runs beside the others.
+  const [, stallAd, stallLine] = kAnswers.find(([name]) => name === 'no-answer');
+  const stallPage = await openPage(browser, origin);
+  const stallStart = performance.now();
+  const stall = visit(stallPage, frameAddress(`${origin}no-answer/`, stallAd), stallAd,
+                      (kAnswerSeconds + 7) * 1000).then((shown) => {
+    const seconds = (performance.now() - stallStart) / 1000;
+    checkFault(shown, stallLine, `a server that never answers (${seconds.toFixed(1)} s)`);
+    check(seconds >= kAnswerSeconds, `a server that never answers: the page waits its ` +
+          `${kAnswerSeconds} s first (${seconds.toFixed(1)} s)`);
+  });
+
+  const page = await openPage(browser, origin);
+  await boardFiles(page, origin, path.join(site, 'files'));
+  for (const [folder, ad, line] of kAnswers) {
+    if (folder === 'no-answer') continue;
+    const shown = await visit(page, frameAddress(`${origin}${folder}/`, ad), ad);
+    checkFault(shown, line === 'too long' ? tooLong : line, `board.toml from ${folder}, ${ad}`);
+  }
+  // The browser's own lines for the HTTP failures are no fault of the page's.
+  page.problems = page.problems.filter((p) => !/status of (403|500)/.test(p));
+  check(huge.done === false, `50 MB of board.toml: the page stops reading it (the server ` +
+        `${huge.done === null ? 'never closed it' : huge.done ? 'sent it all' : 'was cut off'})`);
+  await stall;
+
   // A password setting that is no password leaves the mask, and says so.
+  const folder = path.join(site, 'files');
   const index = path.join(folder, 'index.html');
   fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace(
     'name="bannerad-password" content=""', 'name="bannerad-password" content="lantern"'));
   fs.copyFileSync(kBoard, path.join(folder, 'board.toml'));
   page.warnings.length = 0;
-  await show(page, `${origin}index.html?ad=bannerad&frames=60`, 'bannerad');
+  await show(page, `${origin}files/index.html?ad=bannerad&frames=60`, 'bannerad');
   const cells = capture(bannerCapture, ['--frames', '60', '--board', kBoard, '--cells'],
                         'mask.cells');
   check(firstDifference(await bytesOf(page, 'window.bannerad.cells()'), cells) === -1 &&
         /^bannerad-password: not 7 capital letters/.test(page.warnings.join('; ')),
         `a password setting of small letters shows the mask and says so: ${page.warnings}`);
+  for (const response of stalled) response.destroy();
+  server.closeAllConnections();
   server.close();
-  return [page];
+  return [page, stallPage];
 }
 
 const groups = { pages, faults };
