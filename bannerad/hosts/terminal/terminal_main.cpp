@@ -24,6 +24,7 @@
 #include "door/caller_line.h"
 #include "door/drop_file.h"
 #include "door/line_plan.h"
+#include "door/standard_error.h"
 
 namespace bannerad {
 
