@@ -20,7 +20,7 @@ void StartBannerAd(BannerAd& ad, ConsoleHost& host, const char* newUserPassword,
   StartMarquee(ad.marquee, board);
 }
 
-bool RunBannerAdFrame(BannerAd& ad, uint16_t& delayMs) {
+bool RunStep(BannerAd& ad, uint16_t& delayMs) {
   delayMs = 0;
   if (ProgramEnded()) return false;
   RunMarqueeFrame(ad.marquee);

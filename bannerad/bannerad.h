@@ -27,11 +27,11 @@ struct BannerAd {
 // and reports in the board tool's words (a hosted build with assertions stops on one that
 // fails). Both are read only during the call.
 void StartBannerAd(BannerAd& ad, ConsoleHost& host, const char* newUserPassword,
-                   const BannerBoard& board = content::kBuiltInBoard);
+                   const BannerBoard& board = kBuiltInBoard);
 
 // One marquee frame. Sets delayMs to the wait the frame asks for before the next one, which
 // the host lets pass after showing the screen. False once Ctrl-Break has ended the program
 // (the host's CloseScreen has run; delayMs is 0); the rest of that frame then did nothing.
-bool RunBannerAdFrame(BannerAd& ad, uint16_t& delayMs);
+bool RunStep(BannerAd& ad, uint16_t& delayMs);
 
 }  // namespace bannerad

@@ -10,8 +10,6 @@
 
 namespace bannerad {
 
-namespace content {
-
 constexpr const char* kBoardName = "Gloamwardhollow";
 
 inline constexpr BannerBoard kBuiltInBoard = {
@@ -43,7 +41,5 @@ constexpr const char* kPasswordMask = "*******";
 constexpr const char* kAnsAuthor = "Gloamward SysOp";
 constexpr const char* kAnsGroup = "Gloamwardhollow BBS";
 constexpr const char* kAnsDate = "19950301";
-
-}  // namespace content
 
 }  // namespace bannerad

@@ -10,16 +10,16 @@
 // typed keys in DropTypedKeys; show the final screen and put back whatever OpenScreen changed
 // in CloseScreen. The console calls these at most once per write operation, never per cell.
 //
-// How a host drives the ad: RunBannerAdFrame runs one marquee frame and hands back the delay
+// How a host drives the ad: RunStep runs one marquee frame and hands back the delay
 // the frame asks for before the next one. After each frame the host brings its display up to
 // date from ScreenCells and the cursor, then lets the delay pass, in either of two ways:
 // - A blocking host (terminal, capture, DOS) loops
-//     while (RunBannerAdFrame(ad, delayMs)) { Show(); Wait(delayMs); }
+//     while (RunStep(ad, delayMs)) { Show(); Wait(delayMs); }
 // - A host with a clock of its own (a browser page) shows the screen after a frame, notes
 //   when its delay is over, and from its clock's callback runs the next frame once that time
 //   has come; until then the callback does nothing.
 // Either way a Ctrl-Break that comes during the wait is acted on by the next frame's first
-// write: that run shows, "^C" follows, CloseScreen is called and RunBannerAdFrame returns
+// write: that run shows, "^C" follows, CloseScreen is called and RunStep returns
 // false.
 #pragma once
 

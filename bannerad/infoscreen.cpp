@@ -206,11 +206,10 @@ bool IsBoardText(Source source) {
 BoardCheck CheckInfoScreenLines(const BannerBoard& board) {
   char spelled[kMaxSpelledNumberLength];
   char builtInSpelled[kMaxSpelledNumberLength];
-  const Texts texts{board, BoardText(content::kPasswordMask),
+  const Texts texts{board, BoardText(kPasswordMask),
                     BoardText(spelled, SpellNumber(board, spelled))};
-  const Texts builtIn{
-      content::kBuiltInBoard, texts.password,
-      BoardText(builtInSpelled, SpellNumber(content::kBuiltInBoard, builtInSpelled))};
+  const Texts builtIn{kBuiltInBoard, texts.password,
+                      BoardText(builtInSpelled, SpellNumber(kBuiltInBoard, builtInSpelled))};
   for (const Line& line : kLines) {
     if (Fits(line, LineLength(line, texts))) continue;
     BoardCheck check;
@@ -238,7 +237,7 @@ uint8_t LongestSpelledNumber() {
   for (const Line& line : kLines) {
     if (line.rule != Rule::kSpelledNumber) continue;
     const BoardText none;
-    const Texts texts{content::kBuiltInBoard, none, none};
+    const Texts texts{kBuiltInBoard, none, none};
     const uint16_t others = LineLength(line, texts);
     uint8_t longest = kMaxSpelledNumberLength;
     while (longest > 0 && !Fits(line, others + longest)) --longest;
@@ -250,8 +249,7 @@ uint8_t LongestSpelledNumber() {
 void PaintInfoScreen(const BannerBoard& board, const char* newUserPassword) {
   char spelled[kMaxSpelledNumberLength];
   const Texts texts{
-      board,
-      BoardText(IsShowablePassword(newUserPassword) ? newUserPassword : content::kPasswordMask),
+      board, BoardText(IsShowablePassword(newUserPassword) ? newUserPassword : kPasswordMask),
       BoardText(spelled, SpellNumber(board, spelled))};
   ClearScreen();
   NewLine();

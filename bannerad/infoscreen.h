@@ -26,8 +26,8 @@ constexpr bool IsShowablePassword(const char* text) {
   if (text == nullptr) return false;
   uint8_t n = 0;
   for (; text[n] != '\0'; ++n)
-    if (n == content::kPasswordLength || text[n] < 'A' || text[n] > 'Z') return false;
-  return n == content::kPasswordLength;
+    if (n == kPasswordLength || text[n] < 'A' || text[n] > 'Z') return false;
+  return n == kPasswordLength;
 }
 
 // Whether every line, placed by the rule above, stays within columns 1 to 79 (a line that

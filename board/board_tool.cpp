@@ -10,27 +10,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "cli/exit_status.h"
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/content.h"
+#include "bannerad/hosts/password_setting.h"
 #include "board/dos_programs.h"
 #include "board/make.h"
+#include "board/make_web.h"
 #include "boardfile/board_file.h"
 #include "boardfile/board_sources.h"
-#include "cli/arguments.h"
-#include "cli/output_files.h"
-#include "bannerad/board_file/banner_board_file.h"
-#include "bannerad/hosts/password_setting.h"
-#include "board/make_web.h"
 #include "boardfile/board_texts.h"
+#include "cli/arguments.h"
+#include "cli/exit_status.h"
+#include "cli/output_files.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/content.h"
 
@@ -129,8 +125,8 @@ struct Payloads {
   std::string tunnel, banner;
 };
 Payloads BoardPayloads(const boardfile::BoardFile& file, const char* password) {
-  const LoadedTunnelBoard tunnel(file);
-  const LoadedBannerBoard banner(file);
+  const tunnelad::LoadedTunnelBoard tunnel(file);
+  const bannerad::LoadedBannerBoard banner(file);
   return {board::TunnelPayload(tunnel.Board()), board::BannerPayload(banner.Board(), password)};
 }
 
@@ -159,7 +155,8 @@ int Zip(const tunnelad::TunnelBoard& tunnel, const bannerad::BannerBoard& banner
         char** argv) {
   std::string templates =
       (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" /
-       "bbs-ads" / "dos").string();
+       "bbs-ads" / "dos")
+          .string();
   std::vector<std::string> plain;
   cli::OptionParser parser;
   parser.Add("--templates", [&](const std::string& value) {
@@ -186,13 +183,13 @@ int Zip(const tunnelad::TunnelBoard& tunnel, const bannerad::BannerBoard& banner
 int MakeWeb(const std::string& path, int argc, char** argv) {
   if (argc != 5) return cli::ReportProblem(kProgram, {"make-web", "FILE TEMPLATES OUT"});
   const boardfile::BoardFile file = boardfile::BoardFile::Read(path);
-  const LoadedBannerBoard banner(file);
+  const bannerad::LoadedBannerBoard banner(file);
   const std::string& text = file.Text();
   const char* password = std::getenv(bannerad::kPasswordVariable);
   std::string error;
-  if (!board::MakeWebPage(text, boardfile::Cp437ToUtf8({banner.Board().name.text,
-                                                        banner.Board().name.length}),
-                          argv[3], argv[4], password == nullptr ? "" : password, error))
+  if (!board::MakeWebPage(
+          text, boardfile::Cp437ToUtf8({banner.Board().name.text, banner.Board().name.length}),
+          argv[3], argv[4], password == nullptr ? "" : password, error))
     return cli::ReportProblem(kProgram, {"make-web", error});
   return 0;
 }
@@ -242,11 +239,11 @@ int main(int argc, char** argv) {
       return board::Make(request);
     }
     if (command == "zip" && path == "--built-in")
-      return Zip(tunnelad::kBuiltInBoard, bannerad::content::kBuiltInBoard, argc - 2, argv + 2);
+      return Zip(tunnelad::kBuiltInBoard, bannerad::kBuiltInBoard, argc - 2, argv + 2);
     if (command == "zip") {
       const boardfile::BoardFile file = boardfile::BoardFile::Read(path);
-      return Zip(LoadedTunnelBoard(file).Board(), LoadedBannerBoard(file).Board(), argc - 2,
-                 argv + 2);
+      return Zip(tunnelad::LoadedTunnelBoard(file).Board(),
+                 bannerad::LoadedBannerBoard(file).Board(), argc - 2, argv + 2);
     }
     if (command == "fill") {
       if (argc < 4) return cli::ReportProblem(kProgram, {"fill", "takes at least one program"});
@@ -256,5 +253,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     return cli::kExitUsage;
   }
-  return cli::ReportProblem(kProgram, {command, "is not a command: new, check, make, zip, fill or source"});
+  return cli::ReportProblem(kProgram,
+                            {command, "is not a command: new, check, make, zip, fill or source"});
 }

@@ -89,7 +89,7 @@ struct Made {
 // Every file into folder, which exists and is empty. The capture tools run while the zip and
 // the page are written.
 Made MakeFiles(const MakeRequest& request, const std::string& boardText,
-               const LoadedTunnelBoard& tunnel, const LoadedBannerBoard& banner,
+               const tunnelad::LoadedTunnelBoard& tunnel, const bannerad::LoadedBannerBoard& banner,
                const fs::path& folder, const SignalsWaited& signals) {
   struct timespec start {};
   clock_gettime(CLOCK_MONOTONIC, &start);
@@ -151,13 +151,13 @@ Made MakeFiles(const MakeRequest& request, const std::string& boardText,
 
 int Make(const MakeRequest& request) {
   std::string boardText;
-  std::unique_ptr<const LoadedTunnelBoard> tunnel;
-  std::unique_ptr<const LoadedBannerBoard> banner;
+  std::unique_ptr<const tunnelad::LoadedTunnelBoard> tunnel;
+  std::unique_ptr<const bannerad::LoadedBannerBoard> banner;
   try {
     const boardfile::BoardFile file = boardfile::BoardFile::Read(request.boardPath);
     boardText = file.Text();
-    tunnel = std::make_unique<const LoadedTunnelBoard>(file);
-    banner = std::make_unique<const LoadedBannerBoard>(file);
+    tunnel = std::make_unique<const tunnelad::LoadedTunnelBoard>(file);
+    banner = std::make_unique<const bannerad::LoadedBannerBoard>(file);
   } catch (const boardfile::BoardFileError& e) {
     return boardfile::ReportBoardFileError(e);
   }

@@ -45,8 +45,7 @@ std::string Base64(std::string_view bytes) {
     uint32_t group = 0;
     for (size_t k = 0; k < 3; ++k)
       group = group << 8 | (k < left ? static_cast<uint8_t>(bytes[i + k]) : 0u);
-    for (size_t k = 0; k < 4; ++k)
-      out += k <= left ? kDigits[(group >> (18 - 6 * k)) & 63] : '=';
+    for (size_t k = 0; k < 4; ++k) out += k <= left ? kDigits[(group >> (18 - 6 * k)) & 63] : '=';
   }
   return out;
 }
@@ -55,11 +54,20 @@ std::string HtmlText(std::string_view text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -101,8 +109,8 @@ const std::string& Template(const std::map<std::string, std::string>& files,
 }
 
 // A template's file, to be put between <script> or <style> tags that it must not close.
-const std::string& Inline(const std::map<std::string, std::string>& files,
-                          const std::string& name, std::string_view tag) {
+const std::string& Inline(const std::map<std::string, std::string>& files, const std::string& name,
+                          std::string_view tag) {
   const std::string& text = Template(files, name);
   std::string lower = text;
   std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -126,11 +134,13 @@ std::string SingleFilePage(std::string page, const std::map<std::string, std::st
   if (at == std::string::npos) throw Problem{std::string(kIndex) + ": no " + style};
   page.replace(at, style.size(), Element("", Inline(files, "style.css", "style"), "style"));
   std::string carried = Element(" type=\"text/plain\" id=\"board-file\" data-name=\"board.toml\"",
-                                Base64(boardText), "script") + "\n";
+                                Base64(boardText), "script") +
+                        "\n";
   for (const std::string ad : kAds) {
     carried += Element("", Inline(files, ad + ".js", "script"), "script") + "\n";
     carried += Element(" type=\"text/plain\" id=\"" + ad + ".wasm\"",
-                       Base64(Template(files, ad + ".wasm")), "script") + "\n";
+                       Base64(Template(files, ad + ".wasm")), "script") +
+               "\n";
   }
   const std::string open = "<script src=\"", close = "\"></script>";
   for (size_t start = page.find(open); start != std::string::npos; start = page.find(open, start)) {
@@ -148,8 +158,8 @@ std::string SingleFilePage(std::string page, const std::map<std::string, std::st
 // The board must show as it is: one the ads would refuse would leave the built-in board.
 void CheckBoard(const std::string& boardText) {
   std::string problem;
-  if (!boardfile::LoadBoardText<LoadedTunnelBoard>(boardText, kBoardFile, problem) ||
-      !boardfile::LoadBoardText<LoadedBannerBoard>(boardText, kBoardFile, problem))
+  if (!boardfile::LoadBoardText<tunnelad::LoadedTunnelBoard>(boardText, kBoardFile, problem) ||
+      !boardfile::LoadBoardText<bannerad::LoadedBannerBoard>(boardText, kBoardFile, problem))
     throw Problem{problem};
 }
 

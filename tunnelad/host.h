@@ -3,11 +3,11 @@
 // browser page, DOS) implements DisplayHost, starts the ad with StartTunnelAd (tunnelad.h) and
 // then runs its steps. The core steps; the host presents and paces:
 //
-//   while (RunPassStep(ad)) { present the screen; wait for the next retrace }
+//   while (RunStep(ad)) { present the screen; wait for the next retrace }
 //
 // A pass is three steps, each ending where the VGA's retrace is awaited. A host that can block
 // loops so (RunBlocking and RunBlockingPass, hosts/common/blocking_run.h); a host with a clock of
-// its own (a browser page's animation frames) calls RunPassStep once for every retrace its
+// its own (a browser page's animation frames) calls RunStep once for every retrace its
 // clock says has passed, and presents once a frame of its own.
 //
 // Either way a hosted build's host reads the screen it is to show through ScreenPixels and

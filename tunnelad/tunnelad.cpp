@@ -58,7 +58,7 @@ bool StartTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board) {
   return true;
 }
 
-bool RunPassStep(TunnelAd& ad) {
+bool RunStep(TunnelAd& ad) {
   switch (ad.nextStep) {
     case PassStep::kTunnel:
       if (ApplyKey(ad.control, PollKey())) {

@@ -43,7 +43,7 @@ bool StartTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board = k
 
 // The next step of the frame loop; never waits. False once Esc has ended the program: the step
 // that polled it ran EndProgram and did nothing else, and every later call does nothing.
-bool RunPassStep(TunnelAd& ad);
+bool RunStep(TunnelAd& ad);
 
 // The key table: applies one polled key to the tunnel's controls. True for Esc.
 bool ApplyKey(TunnelControl& control, const KeyString& key);

@@ -23,7 +23,8 @@ using bannerad::kNumberGroupJoin;
 using bannerad::kNumberPlus;
 using bannerad::kRuleLineCount;
 using bannerad::kSupportCount;
-namespace content = bannerad::content;
+
+namespace bannerad {
 
 namespace {
 
@@ -245,7 +246,7 @@ std::unique_ptr<const LoadedBannerBoard> LoadBannerBoard(const std::string& path
 }
 
 ChosenBannerBoard BannerBoardFor(const std::string& path) {
-  if (path.empty()) return {&content::kBuiltInBoard, content::kAnsAuthor, content::kAnsGroup};
+  if (path.empty()) return {&kBuiltInBoard, kAnsAuthor, kAnsGroup};
   static std::unique_ptr<const LoadedBannerBoard> loaded;
   try {
     loaded = LoadBannerBoard(path);
@@ -255,3 +256,5 @@ ChosenBannerBoard BannerBoardFor(const std::string& path) {
   }
   return {&loaded->Board(), loaded->AnsAuthor(), loaded->AnsGroup()};
 }
+
+}  // namespace bannerad

@@ -11,6 +11,8 @@
 #include "bannerad/board.h"
 #include "boardfile/board_file.h"
 
+namespace bannerad {
+
 class LoadedBannerBoard {
  public:
   explicit LoadedBannerBoard(const boardfile::BoardFile& file);
@@ -46,3 +48,5 @@ struct ChosenBannerBoard {
 // file's, loaded once and kept for the rest of the run. Its board is null when the file has a
 // fault, whose line has been printed on standard error (ReportBoardFileError).
 ChosenBannerBoard BannerBoardFor(const std::string& path);
+
+}  // namespace bannerad

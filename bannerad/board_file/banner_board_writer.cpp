@@ -2,16 +2,19 @@
 #include <string_view>
 
 #include "bannerad/board_file/banner_board_file.h"
-#include "boardfile/board_sources.h"
 #include "bannerad/content.h"
+#include "boardfile/board_sources.h"
 
 using bannerad::BannerBoard;
 using bannerad::BoardText;
+using bannerad::kAnsAuthor;
+using bannerad::kAnsGroup;
+using bannerad::kBuiltInBoard;
 using bannerad::kGroupCount;
 using bannerad::kNumberGroupJoin;
 using bannerad::kRuleLineCount;
 using bannerad::kSupportCount;
-namespace content = bannerad::content;
+using bannerad::LoadedBannerBoard;
 
 namespace {
 
@@ -32,7 +35,7 @@ std::string WrittenNumber(const BoardText& number) {
 }  // namespace
 
 std::string boardfile::BuiltInBannerSection() {
-  const BannerBoard& b = content::kBuiltInBoard;
+  const BannerBoard& b = kBuiltInBoard;
   const auto list = [](const BoardText* texts, uint8_t count) {
     std::string out = "[\n";
     for (uint8_t i = 0; i < count; ++i) out += "  " + boardfile::TomlString(View(texts[i])) + ",\n";
@@ -92,8 +95,8 @@ std::string boardfile::BuiltInBannerSection() {
       list(b.ruleLines, kRuleLineCount) +
       "# The signature of the ANSI art bannerad-capture writes: up to 20 characters each.\n"
       "ans_author = " +
-      boardfile::TomlString(content::kAnsAuthor) +
-      "\nans_group = " + boardfile::TomlString(content::kAnsGroup) + "\n";
+      boardfile::TomlString(kAnsAuthor) + "\nans_group = " + boardfile::TomlString(kAnsGroup) +
+      "\n";
   return out;
 }
 

@@ -13,7 +13,7 @@ namespace bannerad {
 extern const BannerBoard kBoardFileBannerBoard;
 inline const BannerBoard& CompiledBoard() { return kBoardFileBannerBoard; }
 #else
-inline const BannerBoard& CompiledBoard() { return content::kBuiltInBoard; }
+inline const BannerBoard& CompiledBoard() { return kBuiltInBoard; }
 #endif
 
 }  // namespace bannerad

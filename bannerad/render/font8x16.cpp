@@ -8,6 +8,8 @@
 // order. See NOTICE.
 #include "bannerad/render/font8x16.h"
 
+namespace bannerad {
+
 // clang-format off
 const uint8_t kFont8x16[256][16] = {
   // 00 U+0000 blank
@@ -524,3 +526,5 @@ const uint8_t kFont8x16[256][16] = {
   {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
 };
 // clang-format on
+
+}  // namespace bannerad

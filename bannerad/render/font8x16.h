@@ -5,4 +5,8 @@
 
 #include <cstdint>
 
+namespace bannerad {
+
 extern const uint8_t kFont8x16[256][16];
+
+}  // namespace bannerad

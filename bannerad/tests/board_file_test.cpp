@@ -1,20 +1,19 @@
 // The [bannerad] section: the shipped file is the built-in board, each rule is refused at its
 // key, and names of other lengths keep row 3's centre and size the marquee's ring.
-#include "bannerad/board_file/banner_board_file.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
 #include "bannerad/bannerad.h"
-#include "boardfile/board_sources.h"
+#include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/content.h"
-#include "boardfile/tests/fault_line.h"
 #include "bannerad/hosts/headless/headless_host.h"
-#include "board/tests/same_banner_texts.h"
 #include "bannerad/tests/edited_section.h"
 #include "bannerad/tests/screen.h"
+#include "board/tests/same_banner_texts.h"
+#include "boardfile/board_sources.h"
+#include "boardfile/tests/fault_line.h"
 
 using namespace bannerad;
 
@@ -23,13 +22,13 @@ namespace {
 TEST(BannerBoardFile, TheShippedFileAndTheWrittenOneAreTheBuiltInBoard) {
   const std::unique_ptr<const LoadedBannerBoard> shipped =
       LoadBannerBoard(BOARDS_DIR "/elm-forge.toml");
-  ExpectSameBannerTexts(shipped->Board(), content::kBuiltInBoard);
-  EXPECT_EQ(shipped->AnsAuthor(), content::kAnsAuthor);
-  EXPECT_EQ(shipped->AnsGroup(), content::kAnsGroup);
+  ExpectSameBannerTexts(shipped->Board(), kBuiltInBoard);
+  EXPECT_EQ(shipped->AnsAuthor(), kAnsAuthor);
+  EXPECT_EQ(shipped->AnsGroup(), kAnsGroup);
   ExpectSameBannerTexts(
       LoadedBannerBoard(boardfile::BoardFile::Parse(boardfile::BuiltInBannerSection(), "new"))
           .Board(),
-      content::kBuiltInBoard);
+      kBuiltInBoard);
 }
 
 TEST(BannerBoardFile, EachLimitIsRefusedAtItsKey) {
@@ -117,7 +116,7 @@ TEST(BannerBoardFile, ANameOfAnotherLengthKeepsRowThreesCentreAndSizesTheRing) {
     EXPECT_EQ(ad.marquee.ringLength, c.ringLength);
     uint16_t delayMs = 0;
     for (int frame = 0; frame <= c.ringLength; ++frame) {
-      ASSERT_TRUE(RunBannerAdFrame(ad, delayMs));
+      ASSERT_TRUE(RunStep(ad, delayMs));
       host.Present(delayMs);
       // Frame 0, and the same again once the ring has gone round.
       if (frame == 0 || frame == c.ringLength) {

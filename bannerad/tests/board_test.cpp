@@ -1,13 +1,12 @@
 // CheckBannerBoard: every limit the screens depend on, one bad board a case, and what the ad
 // does when handed a board that breaks one.
-#include "bannerad/board_check.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 #include "bannerad/bannerad.h"
+#include "bannerad/board_check.h"
 #include "bannerad/content.h"
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/infoscreen.h"
@@ -102,7 +101,7 @@ TEST(CheckBannerBoard, NamesTheTextAndTheLimitItBreaks) {
        P::kPastTheLine, F::kNetworkName, 0, 12},
   };
   for (const BadBoard& c : cases) {
-    BannerBoard board = content::kBuiltInBoard;
+    BannerBoard board = kBuiltInBoard;
     c.spoil(board);
     const BoardCheck check = CheckBannerBoard(board);
     EXPECT_EQ(check.problem, c.problem) << c.name;
@@ -113,8 +112,8 @@ TEST(CheckBannerBoard, NamesTheTextAndTheLimitItBreaks) {
 }
 
 TEST(CheckBannerBoard, PassesTheBuiltInBoardAndTextsAtTheirLimits) {
-  EXPECT_EQ(CheckBannerBoard(content::kBuiltInBoard).problem, BoardProblem::kNone);
-  BannerBoard board = content::kBuiltInBoard;
+  EXPECT_EQ(CheckBannerBoard(kBuiltInBoard).problem, BoardProblem::kNone);
+  BannerBoard board = kBuiltInBoard;
   board.name = kName40.c_str();
   board.ruleLines[1] = kLong74.c_str();
   board.dialInNumber = "000.000.0000";
@@ -140,7 +139,7 @@ TEST(CheckBannerBoard, TakesNumbersUpToTheLongestRowSeventeenHolds) {
       {"+44.20.7946.0958.133", false, 76, BoardProblem::kPastTheLine},
   };
   for (const auto& c : cases) {
-    BannerBoard board = content::kBuiltInBoard;
+    BannerBoard board = kBuiltInBoard;
     board.dialInNumber = c.number;
     board.zeroAsLetterO = c.zeroAsLetterO;
     char spelled[kMaxSpelledNumberLength];
@@ -155,7 +154,7 @@ TEST(StartBannerAdDeathTest, StopsOnABoardThatFailsTheCheck) {
 #ifdef NDEBUG
   GTEST_SKIP() << "assertions are off in this build";
 #else
-  BannerBoard bad = content::kBuiltInBoard;
+  BannerBoard bad = kBuiltInBoard;
   bad.name = kName41.c_str();
   EXPECT_DEATH(
       {

@@ -43,7 +43,7 @@ Drive Blocking(uint32_t breakAfter, int frames) {
   static BannerAd ad;
   StartBannerAd(ad, host, "ZEPHYRS");
   uint16_t delayMs = 0;
-  for (int i = 0; i < frames && RunBannerAdFrame(ad, delayMs); ++i) host.Present(delayMs);
+  for (int i = 0; i < frames && RunStep(ad, delayMs); ++i) host.Present(delayMs);
   return {run.shows, ExitStatus(), host.Delays()};
 }
 

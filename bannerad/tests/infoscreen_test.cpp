@@ -155,7 +155,7 @@ class InfoScreenTest : public ::testing::TestWithParam<uint8_t> {
  protected:
   void SetUp() override {
     ConsoleStart(host_);
-    PaintInfoScreen(content::kBuiltInBoard, kPassword);
+    PaintInfoScreen(kBuiltInBoard, kPassword);
   }
   uint8_t Background() const { return GetParam() & 0x70; }
   HeadlessHost host_{{80, 25, GetParam()}};
@@ -206,7 +206,7 @@ TEST_P(InfoScreenTest, Row15ShowsAShowablePasswordAndTheMaskForAnythingElse) {
     const std::string name = c.given == nullptr ? "null" : "'" + std::string(c.given) + "'";
     EXPECT_EQ(IsShowablePassword(c.given), std::string(c.given ? c.given : "") == c.shown) << name;
     ConsoleStart(host_);
-    PaintInfoScreen(content::kBuiltInBoard, c.given);
+    PaintInfoScreen(kBuiltInBoard, c.given);
     EXPECT_EQ(RowText(15, 1, 80),
               std::string(25, ' ') + "New User Password " + c.shown + std::string(30, ' '))
         << name;
@@ -267,7 +267,7 @@ TEST(InfoScreen, LinesOfOtherLengthsKeepTheirCentreAndTheirColours) {
       SpelledNumberRow("nine.eight.seven/six.five.four\\three.two.one.o", 13),
   };
   for (const NameCase& n : names) {
-    BannerBoard board = content::kBuiltInBoard;
+    BannerBoard board = kBuiltInBoard;
     board.name = n.name;
     board.groupNames[0] = "Quaverling";
     board.networkName = "Tide";

@@ -34,7 +34,7 @@ struct Snapshot {
 
 // Runs the ad for the given frames and notes the screen at every delay.
 std::vector<Snapshot> RunFrames(int frames, HeadlessHost& host,
-                                const BannerBoard& board = content::kBuiltInBoard) {
+                                const BannerBoard& board = kBuiltInBoard) {
   std::vector<Snapshot> shots;
   host.OnShow([&](uint64_t) {
     std::string outside;
@@ -50,7 +50,7 @@ std::vector<Snapshot> RunFrames(int frames, HeadlessHost& host,
   static BannerAd ad;
   StartBannerAd(ad, host, nullptr, board);
   uint16_t delayMs = 0;
-  for (int i = 0; i < frames && RunBannerAdFrame(ad, delayMs); ++i) host.Present(delayMs);
+  for (int i = 0; i < frames && RunStep(ad, delayMs); ++i) host.Present(delayMs);
   return shots;
 }
 
@@ -114,7 +114,7 @@ TEST(Marquee, CyclesEvery51FramesInsideTheWindowOnly) {
 TEST(Marquee, CyclesThroughARingAsLongAsTheBoardsName) {
   const char* const names[] = {"Fernhaven", "Copperkettle Commons"};
   for (const char* name : names) {
-    BannerBoard board = content::kBuiltInBoard;
+    BannerBoard board = kBuiltInBoard;
     board.name = name;
     board.dialInNumber = "987.654.3210";
     const std::string ring = "Call " + std::string(name) + " right now at 987.654.321O ... ";

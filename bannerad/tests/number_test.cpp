@@ -84,7 +84,7 @@ TEST(DialInNumber, ShowsTheSysopsGroupsInTheMarqueeAndInWords) {
     // Through the window: the frame that starts at the number shows it in its colours.
     uint16_t delayMs = 0;
     for (int frame = 0; frame <= 34; ++frame) {
-      ASSERT_TRUE(RunBannerAdFrame(ad, delayMs));
+      ASSERT_TRUE(RunStep(ad, delayMs));
       host.Present(delayMs);
     }
     EXPECT_EQ(RowText(18, 25, 51), (ring + ring).substr(34, 27)) << c.written;

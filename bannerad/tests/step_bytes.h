@@ -27,7 +27,7 @@ inline std::vector<size_t> BytesPerFlush(int frames, Charset charset = Charset::
   static BannerAd ad;
   StartBannerAd(ad, host, nullptr);
   uint16_t delayMs = 0;
-  for (int i = 0; i < frames && RunBannerAdFrame(ad, delayMs); ++i) host.Present(delayMs);
+  for (int i = 0; i < frames && RunStep(ad, delayMs); ++i) host.Present(delayMs);
   return sizes;
 }
 

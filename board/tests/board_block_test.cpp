@@ -6,12 +6,12 @@
 
 #include "bannerad/board_file/banner_board_block.h"
 #include "bannerad/board_file/banner_board_file.h"
+#include "bannerad/content.h"
 #include "board/dos_programs.h"
 #include "board/tests/same_banner_texts.h"
 #include "board/tests/same_tunnel_texts.h"
 #include "tunnelad/board_file/tunnel_board_block.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
-#include "bannerad/content.h"
 #include "tunnelad/content.h"
 
 namespace {
@@ -31,7 +31,7 @@ std::string Block(char kind, uint16_t capacity, const std::string& payload) {
 TEST(BoardBlock, EveryBoardComesBackFromItsPayload) {
   for (const char* path : {SHIPPED_BOARD, OWN_BOARD}) {
     SCOPED_TRACE(path);
-    const auto tunnel = LoadTunnelBoard(path);
+    const auto tunnel = tunnelad::LoadTunnelBoard(path);
     const std::string tunnelPayload = board::TunnelPayload(tunnel->Board());
     tunnelad::TunnelBoard decodedTunnel{};
     tunnelad::TunnelBlockMessages messages;
@@ -39,7 +39,7 @@ TEST(BoardBlock, EveryBoardComesBackFromItsPayload) {
                                             decodedTunnel, messages));
     ExpectSameTunnelTexts(decodedTunnel, tunnel->Board());
 
-    const auto banner = LoadBannerBoard(path);
+    const auto banner = bannerad::LoadBannerBoard(path);
     for (const char* password : {static_cast<const char*>(nullptr), "LANTERN"}) {
       const std::string bannerPayload = board::BannerPayload(banner->Board(), password);
       bannerad::BannerBoard decodedBanner;
@@ -53,7 +53,7 @@ TEST(BoardBlock, EveryBoardComesBackFromItsPayload) {
 }
 
 TEST(BoardBlock, TheCompilersBlockOfTheBuiltInBoardIsTheToolsBlock) {
-  constexpr const bannerad::BannerBoard& kBuiltIn = bannerad::content::kBuiltInBoard;
+  constexpr const bannerad::BannerBoard& kBuiltIn = bannerad::kBuiltInBoard;
   constexpr uint16_t kPayload = bannerad::BannerPayloadBytes(kBuiltIn);
   constexpr auto kCompiled = boardfile::MakeBlock<kPayload, bannerad::kBannerBlockCapacity>(
       boardfile::kBannerBlockKind, kBuiltIn,
@@ -127,12 +127,13 @@ TEST(BoardBlock, AHeaderThatDoesNotHoldIsRefused) {
 TEST(BoardBlock, FillingReplacesTheLastBlockAndKeepsTheProgram) {
   const std::string code = "\xE9\x10\x00 code and data";
   const std::string tunnel = board::TunnelPayload(tunnelad::kBuiltInBoard);
-  const std::string banner = board::BannerPayload(bannerad::content::kBuiltInBoard, "LANTERN");
+  const std::string banner = board::BannerPayload(bannerad::kBuiltInBoard, "LANTERN");
   const std::string program =
       code + Block(boardfile::kBannerBlockKind, bannerad::kBannerBlockCapacity, "ab");
   std::string filled, error;
   ASSERT_TRUE(board::FillProgram(program, tunnel, banner, filled, error)) << error;
-  EXPECT_EQ(filled, code + Block(boardfile::kBannerBlockKind, bannerad::kBannerBlockCapacity, banner));
+  EXPECT_EQ(filled,
+            code + Block(boardfile::kBannerBlockKind, bannerad::kBannerBlockCapacity, banner));
   // Filled again, it stays what it is.
   std::string again;
   ASSERT_TRUE(board::FillProgram(filled, tunnel, banner, again, error)) << error;
@@ -155,9 +156,10 @@ TEST(BoardBlock, FillingReplacesTheLastBlockAndKeepsTheProgram) {
 }
 
 TEST(DosTexts, TemplatesNameTheBoardAndKeepToTheFileArea) {
-  EXPECT_EQ(board::FillText("@NAME@ at @NUMBER@\n@UNDERLINE@\n\n@NAME@!\n", "Lantern", "204-794-6095"),
-            "Lantern at 204-794-6095\r\n=======================\r\n\r\nLantern!\r\n");
-  EXPECT_EQ(board::DialNumber(bannerad::content::kBuiltInBoard), "313-555-0137");
+  EXPECT_EQ(
+      board::FillText("@NAME@ at @NUMBER@\n@UNDERLINE@\n\n@NAME@!\n", "Lantern", "204-794-6095"),
+      "Lantern at 204-794-6095\r\n=======================\r\n\r\nLantern!\r\n");
+  EXPECT_EQ(board::DialNumber(bannerad::kBuiltInBoard), "313-555-0137");
   const std::string line45(45, 'x');
   EXPECT_TRUE(board::FitsFileArea(line45 + "\r\n"));
   EXPECT_FALSE(board::FitsFileArea(line45 + "x\r\n"));

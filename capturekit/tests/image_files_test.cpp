@@ -1,8 +1,6 @@
 // The GIF writer: whatever it does to make the file small (merged colours, a table ordered by
 // use, short codes, unchanged pixels sent either way), the file must show exactly the frames
 // given, with their delays. The fixtures are the cases that take other roads through it.
-#include "capturekit/image_files.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "capturekit/gif_files.h"
 #include "capturekit/tests/gif_decode.h"
 #include "capturekit/tests/temp_folder.h"
 

@@ -32,8 +32,7 @@ std::vector<uint8_t> Slurp(const fs::path& path) {
 }
 
 // What a capture tool writes with these arguments and one output option, from its own process.
-std::vector<uint8_t> Captured(const char* tool, const std::string& arguments,
-                              const char* output) {
+std::vector<uint8_t> Captured(const char* tool, const std::string& arguments, const char* output) {
   const fs::path file = fs::temp_directory_path() / ("both-ads-" + std::to_string(getpid()));
   const std::string command =
       std::string(tool) + " " + arguments + " " + output + " " + file.string();
@@ -54,13 +53,13 @@ TEST(BothAds, RunSideBySideInOneProgramAsEachRunsAlone) {
   tunnelad::HeadlessHost tunnelHost;
   bannerad::HeadlessHost bannerHost;
   ASSERT_TRUE(tunnelad::StartTunnelAd(gTunnel, tunnelHost, tunnelad::kBuiltInBoard));
-  bannerad::StartBannerAd(gBanner, bannerHost, nullptr, bannerad::content::kBuiltInBoard);
+  bannerad::StartBannerAd(gBanner, bannerHost, nullptr, bannerad::kBuiltInBoard);
   // One tunnel pass, then one marquee frame, in turn: each core's statics live between the
   // other's steps.
   uint16_t delayMs = 0;
   for (uint32_t i = 0; i < kSteps; ++i) {
     ASSERT_TRUE(tunnelHost.Pass(gTunnel));
-    ASSERT_TRUE(bannerad::RunBannerAdFrame(gBanner, delayMs));
+    ASSERT_TRUE(bannerad::RunStep(gBanner, delayMs));
     bannerHost.Present(delayMs);
   }
 
@@ -69,8 +68,7 @@ TEST(BothAds, RunSideBySideInOneProgramAsEachRunsAlone) {
   raw.insert(raw.end(), tunnelad::ScreenPalette(), tunnelad::ScreenPalette() + 256 * 3);
   EXPECT_TRUE(raw == Captured(TUNNELAD_CAPTURE, "--passes " + std::to_string(kSteps), "--raw"));
 
-  std::vector<uint8_t> cells(bannerad::ScreenCells(),
-                             bannerad::ScreenCells() + 80 * 25 * 2);
+  std::vector<uint8_t> cells(bannerad::ScreenCells(), bannerad::ScreenCells() + 80 * 25 * 2);
   cells.push_back(bannerad::CursorColumn());
   cells.push_back(bannerad::CursorRow());
   EXPECT_TRUE(cells == Captured(BANNERAD_CAPTURE, "--frames " + std::to_string(kSteps), "--cells"));

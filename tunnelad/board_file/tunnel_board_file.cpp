@@ -4,6 +4,8 @@
 
 #include "tunnelad/content.h"
 
+namespace tunnelad {
+
 namespace {
 
 constexpr std::array<std::string_view, 4> kKeys = {"title", "number", "messages", "scroll"};
@@ -115,3 +117,5 @@ const tunnelad::TunnelBoard* TunnelBoardFor(const std::string& path) {
   }
   return &loaded->Board();
 }
+
+}  // namespace tunnelad

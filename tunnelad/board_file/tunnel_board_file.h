@@ -10,6 +10,8 @@
 #include "boardfile/board_file.h"
 #include "tunnelad/board.h"
 
+namespace tunnelad {
+
 class LoadedTunnelBoard {
  public:
   explicit LoadedTunnelBoard(const boardfile::BoardFile& file);
@@ -33,3 +35,5 @@ std::unique_ptr<const LoadedTunnelBoard> LoadTunnelBoard(const std::string& path
 // file's, loaded once and kept for the rest of the run. Null when the file has a fault, whose
 // line has been printed on standard error (ReportBoardFileError).
 const tunnelad::TunnelBoard* TunnelBoardFor(const std::string& path);
+
+}  // namespace tunnelad

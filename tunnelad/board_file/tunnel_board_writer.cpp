@@ -5,6 +5,8 @@
 #include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/content.h"
 
+using tunnelad::LoadedTunnelBoard;
+
 namespace {
 
 std::string_view View(const tunnelad::Text& text) {

@@ -242,7 +242,7 @@ TEST(EndToEndTest, SameRunSameScreen) {
   EXPECT_NE(RunScripted(kNoon, 150), RunScripted(kNoon, 151));
 }
 
-// How a host drives the passes: blocking, a pass at a time, or one RunPassStep for each retrace
+// How a host drives the passes: blocking, a pass at a time, or one RunStep for each retrace
 // of its own clock.
 enum class Drive { kBlocking, kTicked };
 
@@ -270,7 +270,7 @@ ScriptedRun RunDriven(Drive drive, uint32_t clock, int passes) {
       EXPECT_TRUE(host.Pass(*ad));
     } else {
       for (int step = 0; step < 3; ++step) {
-        EXPECT_TRUE(RunPassStep(*ad));
+        EXPECT_TRUE(RunStep(*ad));
         host.Tick();
       }
     }
@@ -305,10 +305,10 @@ TEST(DrivingTest, TickedStepsShowWhatBlockingPassesShow) {
 TEST_F(ProgramTest, StepsNeverWaitAndABlockingPassFinishesThePassUnderWay) {
   Start();
   uint8_t phase = ad->tunnel.phase;
-  ASSERT_TRUE(RunPassStep(*ad));
+  ASSERT_TRUE(RunStep(*ad));
   EXPECT_EQ(ad->tunnel.phase, uint8_t(phase - 5)) << "the first step moves the tunnel";
   EXPECT_EQ(ad->letters.slots[0].angle, 0) << "and leaves the letters for the second";
-  ASSERT_TRUE(RunPassStep(*ad));
+  ASSERT_TRUE(RunStep(*ad));
   EXPECT_EQ(ad->letters.slots[0].angle, 1);
   EXPECT_EQ(ad->scroller.feedColumn, 0) << "the credit line moves in the third";
   EXPECT_EQ(host.Retraces(), 0u);
@@ -319,9 +319,9 @@ TEST_F(ProgramTest, StepsNeverWaitAndABlockingPassFinishesThePassUnderWay) {
 
   host.Keys().Push(CharKey(kKeyEsc));
   host.Keys().Push(CharKey('+'));
-  EXPECT_FALSE(RunPassStep(*ad));
+  EXPECT_FALSE(RunStep(*ad));
   EXPECT_TRUE(host.Ended());
-  EXPECT_FALSE(RunPassStep(*ad)) << "the program has ended";
+  EXPECT_FALSE(RunStep(*ad)) << "the program has ended";
   EXPECT_FALSE(host.Pass(*ad));
   EXPECT_EQ(host.Keys().Size(), 1) << "no key is polled after the end";
   EXPECT_EQ(ad->tunnel.phase, uint8_t(phase - 5));

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bannerad/bannerad.h"
+#include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/console.h"
 #include "bannerad/content.h"
 #include "bannerad/host.h"
@@ -21,8 +22,7 @@
 #include "bannerad/hosts/password_setting.h"
 #include "bannerad/infoscreen.h"
 #include "bannerad/render/text_render.h"
-#include "bannerad/board_file/banner_board_file.h"
-#include "capturekit/image_files.h"
+#include "capturekit/indexed_picture.h"
 #include "capturekit/video_files.h"
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
@@ -85,57 +85,49 @@ struct Options {
   std::string boardPath;  // empty for the built-in board
 };
 
-cli::OptionParser::Result ParseArguments(int argc, char** argv, Options& o, cli::ArgumentProblem& problem) {
+cli::OptionParser::Result ParseArguments(int argc, char** argv, Options& o,
+                                         cli::ArgumentProblem& problem) {
   cli::OptionParser parser;
   parser.AddWholeNumber("--frames", 0, kMaxFrames, o.frames);
   parser.AddWholeNumber("--break-after", 1, kMaxFrames + 1, o.breakAfter);
-  parser.Add(
-      "--size",
-      [&o](const std::string& value) {
-        const std::optional<cli::WxH> size = cli::ParseWxH(value, 1, kMaxScreenSide);
-        if (!size) return cli::NotAWxH(value, 1, kMaxScreenSide);
-        o.screen.width = static_cast<uint8_t>(size->width);
-        o.screen.height = static_cast<uint8_t>(size->height);
-        return std::string();
-      });
-  parser.Add(
-      "--start-attr",
-      [&o](const std::string& value) {
-        const std::optional<uint8_t> attribute = cli::ParseHexByte(value);
-        if (!attribute) return cli::Quoted(value) + " is not a hexadecimal byte from 00 to FF";
-        o.screen.attribute = *attribute;
-        return std::string();
-      });
-  parser.Add(
-      "--password",
-      [&o](const std::string& value) {
-        // The value is not repeated: it is a password and may hold control bytes.
-        if (!IsShowablePassword(value.c_str())) return std::string(kPasswordRule);
-        o.password = value;
-        return std::string();
-      });
+  parser.Add("--size", [&o](const std::string& value) {
+    const std::optional<cli::WxH> size = cli::ParseWxH(value, 1, kMaxScreenSide);
+    if (!size) return cli::NotAWxH(value, 1, kMaxScreenSide);
+    o.screen.width = static_cast<uint8_t>(size->width);
+    o.screen.height = static_cast<uint8_t>(size->height);
+    return std::string();
+  });
+  parser.Add("--start-attr", [&o](const std::string& value) {
+    const std::optional<uint8_t> attribute = cli::ParseHexByte(value);
+    if (!attribute) return cli::Quoted(value) + " is not a hexadecimal byte from 00 to FF";
+    o.screen.attribute = *attribute;
+    return std::string();
+  });
+  parser.Add("--password", [&o](const std::string& value) {
+    // The value is not repeated: it is a password and may hold control bytes.
+    if (!IsShowablePassword(value.c_str())) return std::string(kPasswordRule);
+    o.password = value;
+    return std::string();
+  });
   parser.AddWholeNumber("--bps", 1, kMaxBitsPerSecond, o.bitsPerSecond);
-  parser.Add(
-      "--scale",
-      [&o](const std::string& value) {
-        const std::optional<cli::WxH> scale = cli::ParseWxH(value, 1, capturekit::kMaxScale);
-        if (!scale) return cli::NotAWxH(value, 1, capturekit::kMaxScale);
-        o.scale = {static_cast<int>(scale->width), static_cast<int>(scale->height)};
-        return std::string();
-      });
+  parser.Add("--scale", [&o](const std::string& value) {
+    const std::optional<cli::WxH> scale = cli::ParseWxH(value, 1, capturekit::kMaxScale);
+    if (!scale) return cli::NotAWxH(value, 1, capturekit::kMaxScale);
+    o.scale = {static_cast<int>(scale->width), static_cast<int>(scale->height)};
+    return std::string();
+  });
   parser.AddFileName("--cells", o.cellsPath);
   parser.AddFileName("--ans", o.ansPath);
   parser.AddFileName("--cast", o.castPath);
   parser.AddFileName("--png", o.pngPath);
   parser.AddFileName("--gif", o.gifPath);
   parser.AddFileName("--board", o.boardPath);
-  parser.Add(
-      "--video",
-      [&o](const std::string& value) {
-        if (!capturekit::VideoKindFor(value)) return cli::Quoted(value) + " is not a .mp4 or .webm file name, or - for an MP4";
-        o.videoPath = value;
-        return std::string();
-      });
+  parser.Add("--video", [&o](const std::string& value) {
+    if (!capturekit::VideoKindFor(value))
+      return cli::Quoted(value) + " is not a .mp4 or .webm file name, or - for an MP4";
+    o.videoPath = value;
+    return std::string();
+  });
   const cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
   if (result != cli::OptionParser::Result::kRun) return result;
   if (o.cellsPath.empty() && o.ansPath.empty() && o.castPath.empty() && o.pngPath.empty() &&
@@ -214,8 +206,8 @@ int FinishRecording(const Options& o, const Outputs& outputs, cli::OutputFiles& 
   const int gifError = recorder.FinishGif(host.NowMs() + (ProgramEnded() ? kEndedScreenHoldMs : 0));
   if (gifError != 0) return cli::ReportProblem(kProgram, files.Fail(outputs.run.gif, gifError));
   if (!recorder.FinishVideo(host.NowMs()))
-    return cli::ReportProblem(kProgram,
-                         capturekit::VideoFailure(recorder.Video(), files, outputs.run.video, o.videoPath));
+    return cli::ReportProblem(kProgram, capturekit::VideoFailure(recorder.Video(), files,
+                                                                 outputs.run.video, o.videoPath));
   return 0;
 }
 
@@ -225,7 +217,7 @@ int WriteFinalScreen(const Options& o, const Outputs& outputs, cli::OutputFiles&
   const SauceInfo sauce{{board.board->name.text, board.board->name.length},
                         board.ansAuthor,
                         board.ansGroup,
-                        content::kAnsDate};
+                        kAnsDate};
   struct Written {
     std::FILE* stream;
     std::string bytes;
@@ -259,8 +251,8 @@ int Main(int argc, char** argv) {
   if (!OpenOutputs(o, files, outputs)) return cli::ReportProblem(kProgram, files.Failure());
   RunRecorder recorder(outputs.run, o.screen.width, o.screen.height, o.scale, o.bitsPerSecond);
   if (!recorder.Begin(capturekit::VideoKindFor(o.videoPath)))
-    return cli::ReportProblem(kProgram,
-                         capturekit::VideoFailure(recorder.Video(), files, outputs.run.video, o.videoPath));
+    return cli::ReportProblem(kProgram, capturekit::VideoFailure(recorder.Video(), files,
+                                                                 outputs.run.video, o.videoPath));
   HeadlessHost host(o.screen, static_cast<uint32_t>(o.breakAfter));
   RunAd(o, password, *board.board, recorder, host);
   if (const int status = FinishRecording(o, outputs, files, recorder, host)) return status;

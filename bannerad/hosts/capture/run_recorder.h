@@ -15,7 +15,7 @@
 #include "bannerad/hosts/capture/capture_video.h"
 #include "bannerad/hosts/capture/text_files.h"
 #include "bannerad/hosts/capture/text_pictures.h"
-#include "capturekit/image_files.h"
+#include "capturekit/indexed_picture.h"
 #include "capturekit/tick_clock.h"
 #include "capturekit/video_files.h"
 
@@ -31,7 +31,8 @@ class RunRecorder {
 
   // A run on a screen of width x height cells. bitsPerSecond paces the recording's events as
   // a modem line would deliver the bytes; 0 leaves them at the times they were sent.
-  RunRecorder(const Files& files, int width, int height, capturekit::ImageScale scale, uint32_t bitsPerSecond);
+  RunRecorder(const Files& files, int width, int height, capturekit::ImageScale scale,
+              uint32_t bitsPerSecond);
   RunRecorder(const RunRecorder&) = delete;
   RunRecorder& operator=(const RunRecorder&) = delete;
 

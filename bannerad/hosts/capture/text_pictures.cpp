@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "bannerad/render/text_render.h"
+#include "capturekit/frame_files.h"
 #include "vga/vga.h"
 
 namespace bannerad {

@@ -14,8 +14,8 @@
 #include <functional>
 #include <vector>
 
-#include "capturekit/image_files.h"
 #include "bannerad/hosts/capture/text_files.h"
+#include "capturekit/gif_files.h"
 #include "capturekit/tick_clock.h"
 #include "vga/vga.h"
 

@@ -7,20 +7,20 @@ namespace bannerad {
 
 namespace {
 
-constexpr uint16_t kBuiltInPayload = BannerPayloadBytes(content::kBuiltInBoard);
+constexpr uint16_t kBuiltInPayload = BannerPayloadBytes(kBuiltInBoard);
 
 // Last in the file (dos/com.ld, which names its start __board_block), where the board tool finds
 // it by its marker. The program reads it through that name alone, so that the compiler never
 // takes the built-in texts for the ones a filled file holds.
 [[gnu::section(".board"), gnu::used]] const boardfile::Block<kBuiltInPayload> kBannerBlock =
     boardfile::MakeBlock<kBuiltInPayload, kBannerBlockCapacity>(
-        boardfile::kBannerBlockKind, content::kBuiltInBoard,
+        boardfile::kBannerBlockKind, kBuiltInBoard,
         [](const BannerBoard& board, boardfile::BlockWriter& out) {
           EncodeBannerBoard(board, nullptr, out);
         });
 // The room a longer block is loaded into, kept free of the program's zeroed data.
-[[gnu::section(".bss.board_room"), gnu::used]] uint8_t
-    gBannerBlockRoom[kBannerBlockCapacity - kBuiltInPayload];
+[[gnu::section(".bss.board_room"),
+  gnu::used]] uint8_t gBannerBlockRoom[kBannerBlockCapacity - kBuiltInPayload];
 
 }  // namespace
 

@@ -1,12 +1,12 @@
 // BANNERAD.COM: the banner ad on a DOS PC. The host takes the text mode as it finds it (any
 // non-text mode becomes mode 3), reports the screen's size and the attribute under the cursor,
 // catches Ctrl-Break on INT 1Bh, and lets each frame's delay pass in a busy wait calibrated
-// against the BIOS tick; the console writes the cells into the text video buffer (dos/text_store.cpp). Built with
-// BANNERAD_DUMP it is BANDUMP.COM, the test build: it runs the number of frames given on its
-// command line without their delays and writes the screen to CELLS.BIN (the layout of
-// bannerad-capture --cells). The board, and the new-user password unless BANNERAD_PASSWORD is
-// set in the environment, come from the program's board block (built_in_block.cpp), which the
-// board tool fills.
+// against the BIOS tick; the console writes the cells into the text video buffer
+// (dos/text_store.cpp). Built with BANNERAD_DUMP it is BANDUMP.COM, the test build: it runs the
+// number of frames given on its command line without their delays and writes the screen to
+// CELLS.BIN (the layout of bannerad-capture --cells). The board, and the new-user password unless
+// BANNERAD_PASSWORD is set in the environment, come from the program's board block
+// (built_in_block.cpp), which the board tool fills.
 #include "bannerad/bannerad.h"
 #include "bannerad/board_file/banner_board_block.h"
 #include "bannerad/host.h"
@@ -144,11 +144,11 @@ int Main() {
 #ifdef BANNERAD_DUMP
   const uint16_t frames = dos::CommandNumber(kDefaultFrames);
   for (uint16_t frame = 0; frame < frames; ++frame)
-    if (!RunBannerAdFrame(gAd, delayMs)) break;
+    if (!RunStep(gAd, delayMs)) break;
   host.Release();
   return dos::WriteTextScreen("CELLS.BIN") ? 0 : 3;
 #else
-  while (RunBannerAdFrame(gAd, delayMs)) host.Wait(delayMs);
+  while (RunStep(gAd, delayMs)) host.Wait(delayMs);
   return 0;
 #endif
 }

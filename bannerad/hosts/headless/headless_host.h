@@ -25,7 +25,7 @@ class HeadlessHost final : public ConsoleHost {
   void OnShow(std::function<void(uint64_t nowMs)> show) { show_ = std::move(show); }
 
   // The blocking drive: shows the frame just run, then lets its delay pass at once.
-  //   while (RunBannerAdFrame(ad, delayMs)) host.Present(delayMs);
+  //   while (RunStep(ad, delayMs)) host.Present(delayMs);
   void Present(uint16_t delayMs) {
     BeginDelay();
     nowMs_ += delayMs;
@@ -36,7 +36,7 @@ class HeadlessHost final : public ConsoleHost {
   // next write.
   void RunFrames(BannerAd& ad, uint32_t frames) {
     uint16_t delayMs = 0;
-    for (uint32_t i = 0; (i < frames || BreakWaiting()) && RunBannerAdFrame(ad, delayMs); ++i)
+    for (uint32_t i = 0; (i < frames || BreakWaiting()) && RunStep(ad, delayMs); ++i)
       Present(delayMs);
   }
 
@@ -48,7 +48,7 @@ class HeadlessHost final : public ConsoleHost {
     if (clockMs < dueMs_) return true;
     nowMs_ = clockMs;
     uint16_t delayMs = 0;
-    if (!RunBannerAdFrame(ad, delayMs)) return false;
+    if (!RunStep(ad, delayMs)) return false;
     BeginDelay();
     dueMs_ = nowMs_ + delayMs;
     return true;

@@ -76,7 +76,7 @@ std::string Usage(const std::string& boardPath) {
   if (boardPath.empty()) return usage;
   try {
     const LoadedBannerBoard loaded(boardfile::BoardFile::Read(boardPath));
-    const BoardText& builtIn = content::kBuiltInBoard.name;
+    const BoardText& builtIn = kBuiltInBoard.name;
     const BoardText& name = loaded.Board().name;
     const size_t at = usage.find(std::string_view(builtIn.text, builtIn.length));
     if (at != std::string::npos)
@@ -134,7 +134,7 @@ int Main(int argc, char** argv) {
   static BannerAd ad;
   StartBannerAd(ad, host, password, *board.board);
   uint16_t delayMs = 0;
-  while (RunBannerAdFrame(ad, delayMs))
+  while (RunStep(ad, delayMs))
     if (!host.Present(delayMs)) return host.EndTimeUp();
   return ExitStatus();
 }

@@ -16,7 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "capturekit/image_files.h"
+#include "capturekit/frame_files.h"
+#include "capturekit/gif_files.h"
 #include "capturekit/tick_clock.h"
 #include "capturekit/video_files.h"
 #include "cli/exit_status.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "capturekit/image_files.h"
+#include "capturekit/indexed_picture.h"
 #include "cli/arguments.h"
 #include "tunnelad/hosts/common/key_script.h"
 #include "tunnelad/hosts/common/time_of_day.h"

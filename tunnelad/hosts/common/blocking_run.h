@@ -1,7 +1,7 @@
 // The loop of a host that blocks (the window, the headless host, DOS): the core steps, the host
 // presents and paces. afterStep presents the screen and returns at the next retrace:
 //
-//   while (RunPassStep(ad)) afterStep();
+//   while (RunStep(ad)) afterStep();
 //
 // Templates, so that DOS builds them freestanding and inlines its retrace wait.
 #pragma once
@@ -18,7 +18,7 @@ namespace tunnelad {
 template <class AfterStep>
 bool RunBlockingPass(TunnelAd& ad, AfterStep afterStep) {
   do {
-    if (!RunPassStep(ad)) return false;
+    if (!RunStep(ad)) return false;
     afterStep();
   } while (ad.nextStep != PassStep::kTunnel);
   return true;
@@ -29,7 +29,7 @@ bool RunBlockingPass(TunnelAd& ad, AfterStep afterStep) {
 template <class AfterStep>
 int RunBlocking(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board, AfterStep afterStep) {
   if (!StartTunnelAd(ad, host, board)) return cli::kExitNoDisplay;
-  while (RunPassStep(ad)) afterStep();
+  while (RunStep(ad)) afterStep();
   return cli::kExitOk;
 }
 

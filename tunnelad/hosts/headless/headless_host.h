@@ -5,7 +5,7 @@
 //
 // It drives the ad both ways a host can (host.h): blocking, a Present after every step, as
 // Pass and RunScripted do; or from a clock of its own, with a Tick from the caller after each
-// RunPassStep, as a page would. Both give the same screens at the same virtual times.
+// RunStep, as a page would. Both give the same screens at the same virtual times.
 #pragma once
 
 #include <cstdint>

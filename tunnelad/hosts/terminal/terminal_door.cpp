@@ -126,7 +126,7 @@ int DoorHost::Run(TunnelAd& ad, const TunnelBoard& board) {
     const int64_t now = NowUs();
     if (pace.StepDueUs(now) > now) continue;
     ++steps_;
-    if (!RunPassStep(ad)) return session_.Finish(door::SessionEnd::kNone);
+    if (!RunStep(ad)) return session_.Finish(door::SessionEnd::kNone);
     // The line is asked what still waits in it only at a pass's end, where a frame may go.
     const bool passEnded = ad.nextStep == PassStep::kTunnel;
     if (pace.StepTaken(now, passEnded, passEnded ? session_.Waiting() : 0))

@@ -104,7 +104,7 @@ EMSCRIPTEN_KEEPALIVE bool tunnelad_start_live(uint32_t hundredths) {
 EMSCRIPTEN_KEEPALIVE bool tunnelad_steps(uint32_t count, uint32_t hundredths) {
   gLiveHost.SetClock(hundredths);
   for (uint32_t i = 0; i < count; ++i) {
-    if (!RunPassStep(gAd)) return false;
+    if (!RunStep(gAd)) return false;
     if (gAd.nextStep == PassStep::kTunnel) ++gPasses;
   }
   return gAd.nextStep != PassStep::kEnded;

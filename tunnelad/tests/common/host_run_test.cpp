@@ -43,7 +43,7 @@ TEST(BlockingRun, APassFinishesThePassUnderWay) {
   HeadlessHost host;
   auto ad = std::make_unique<TunnelAd>();
   ASSERT_TRUE(StartTunnelAd(*ad, host));
-  ASSERT_TRUE(RunPassStep(*ad));
+  ASSERT_TRUE(RunStep(*ad));
   ASSERT_TRUE(host.Pass(*ad));
   EXPECT_EQ(host.Retraces(), 2u) << "two steps were left";
   EXPECT_EQ(ad->nextStep, PassStep::kTunnel);
