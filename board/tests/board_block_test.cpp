@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -107,11 +108,23 @@ TEST(BoardBlock, APayloadThatDoesNotHoldABoardIsRefused) {
   EXPECT_TRUE(tunnelad::DecodeTunnelBoard(Bytes(fine), Size(fine), board, messages));
 }
 
-// A banner payload as the board tool would write it for board, whatever its texts.
-std::string BannerPayloadOf(const bannerad::BannerBoard& board, const char* password) {
+// A folder of this test's own, so that two trees' tests at once never share a file; removed
+// with what it holds at the test's end.
+struct OwnFolder {
+  const std::string path =
+      ::testing::TempDir() + "board_block_test." + std::to_string(::getpid()) + "/";
+  OwnFolder() { std::filesystem::create_directories(path); }
+  ~OwnFolder() { std::filesystem::remove_all(path); }
+};
+
+// A banner payload as the board tool would write it for board, whatever its texts, and with
+// password, of any length, as its last text.
+std::string BannerPayloadOf(const bannerad::BannerBoard& board, const std::string& password) {
   std::string bytes(0x10000, '\0');
   boardfile::BlockWriter writer{reinterpret_cast<uint8_t*>(bytes.data()), 0xFFFF};
-  bannerad::EncodeBannerBoard(board, password, writer);
+  bannerad::EncodeBannerBoard(board, nullptr, writer);
+  writer.length = static_cast<uint16_t>(writer.length - 2);  // the empty password's length
+  writer.Text(password.data(), Size(password));
   bytes.resize(writer.length);
   return bytes;
 }
@@ -130,23 +143,22 @@ TEST(BoardBlock, ABannerPayloadPastTheAdsLimitsIsRefused) {
   const struct {
     const char* what;
     BannerBoard board;
-    const char* password;
+    std::string password;
   } cases[] = {
-      {"a name of 80", with([&](BannerBoard& b) { b.name = BoardText(wide.data(), 80); }), nullptr},
+      {"a name of 80", with([&](BannerBoard& b) { b.name = BoardText(wide.data(), 80); }), ""},
       {"a rule line of 80",
-       with([&](BannerBoard& b) { b.ruleLines[0] = BoardText(wide.data(), 80); }), nullptr},
+       with([&](BannerBoard& b) { b.ruleLines[0] = BoardText(wide.data(), 80); }), ""},
       {"a number of 255 digits",
-       with([&](BannerBoard& b) { b.dialInNumber = BoardText(digits.data(), 255); }), nullptr},
+       with([&](BannerBoard& b) { b.dialInNumber = BoardText(digits.data(), 255); }), ""},
       {"every text 255", with([&](BannerBoard& b) {
          bannerad::VisitBannerBoard(b, [&](auto* member, uint8_t count) {
            if constexpr (requires { member->text; })
              for (uint8_t i = 0; i < count; ++i) member[i] = BoardText(wide.data(), 255);
          });
        }),
-       nullptr},
-      {"a number with letters", with([](BannerBoard& b) { b.dialInNumber = "313.555.ABCD"; }),
-       nullptr},
-      {"a control character", with([](BannerBoard& b) { b.software = "Elm\x1B[2J"; }), nullptr},
+       ""},
+      {"a number with letters", with([](BannerBoard& b) { b.dialInNumber = "313.555.ABCD"; }), ""},
+      {"a control character", with([](BannerBoard& b) { b.software = "Elm\x1B[2J"; }), ""},
       {"a password of 3 letters", bannerad::content::kBuiltInBoard, "ABC"},
       {"a password of small letters", bannerad::content::kBuiltInBoard, "lantern"},
   };
@@ -156,6 +168,15 @@ TEST(BoardBlock, ABannerPayloadPastTheAdsLimitsIsRefused) {
     char password[bannerad::kBlockPasswordLength + 1];
     EXPECT_FALSE(bannerad::DecodeBannerBoard(Bytes(payload), Size(payload), board, password))
         << c.what;
+  }
+  // The same payloads with the built-in texts and a password of none or 7 letters are taken.
+  for (const std::string password : {"", "LANTERN"}) {
+    const std::string payload = BannerPayloadOf(bannerad::content::kBuiltInBoard, password);
+    bannerad::BannerBoard board;
+    char decoded[bannerad::kBlockPasswordLength + 1];
+    EXPECT_TRUE(bannerad::DecodeBannerBoard(Bytes(payload), Size(payload), board, decoded))
+        << password;
+    EXPECT_EQ(decoded, password);
   }
 }
 
@@ -225,7 +246,8 @@ TEST(BoardBlock, FillingReplacesTheLastBlockAndKeepsTheProgram) {
 // What board fill reads as a program: a regular file of at most 64 KiB less DOS's prefix, read
 // to one byte past that at most, so that /dev/zero or a FIFO never holds the tool.
 TEST(ReadProgram, TakesOnlyARegularFileThatDosCanLoad) {
-  const std::string folder = ::testing::TempDir();
+  const OwnFolder own;
+  const std::string& folder = own.path;
   const auto file = [&](const char* name, size_t bytes) {
     const std::string path = folder + name;
     std::ofstream(path, std::ios::binary) << std::string(bytes, 'p');
@@ -266,7 +288,8 @@ TEST(ReadProgram, TakesOnlyARegularFileThatDosCanLoad) {
 // board fill names a program it cannot take in one line, ends with status 2, and fills no
 // program given, not even those before it.
 TEST(BoardFill, RefusesAProgramItCannotReadInOneLine) {
-  const std::string folder = ::testing::TempDir();
+  const OwnFolder own;
+  const std::string& folder = own.path;
   const std::string good = folder + "GOOD.COM";
   const std::string template_ = "\xE9\x10\x00 code" + Block(boardfile::kBannerBlockKind,
                                                             bannerad::kBannerBlockCapacity, "ab");
