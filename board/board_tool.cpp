@@ -130,18 +130,15 @@ Payloads BoardPayloads(const boardfile::BoardFile& file, const char* password) {
   return {board::TunnelPayload(tunnel.Board()), board::BannerPayload(banner.Board(), password)};
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 int Fill(const boardfile::BoardFile& file, int count, char** programs) {
   const Payloads payloads = BoardPayloads(file, nullptr);
   cli::OutputFiles outputs;
   for (int i = 0; i < count; ++i) {
-    std::string filled, error;
-    if (!board::FillProgram(ReadAll(programs[i]), payloads.tunnel, payloads.banner, filled, error))
-      return cli::ReportProblem(kProgram, {programs[i], error}, 1);
+    // A program that cannot be read, or holds no block to fill, is a bad argument.
+    std::string program, filled, error;
+    if (!board::ReadProgram(programs[i], program, error) ||
+        !board::FillProgram(program, payloads.tunnel, payloads.banner, filled, error))
+      return cli::ReportProblem(kProgram, {programs[i], error});
     std::FILE* stream = outputs.Open("fill", programs[i]);
     if (stream == nullptr) return cli::ReportProblem(kProgram, outputs.Failure(), 1);
     if (std::fwrite(filled.data(), 1, filled.size(), stream) != filled.size())

@@ -1,5 +1,12 @@
 #include "board/dos_programs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -42,26 +49,79 @@ std::string BannerPayload(const bannerad::BannerBoard& board, const char* passwo
   });
 }
 
+bool ReadProgram(const std::string& path, std::string& bytes, std::string& error) {
+  bytes.clear();
+  // Opened without waiting, so that a FIFO with no writer is refused rather than waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::string("cannot be read: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat status;
+  const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  // One byte past the most tells a larger file from one of the largest size, whatever its size
+  // said when it was opened.
+  bytes.assign(kMaxProgramBytes + 1, '\0');
+  size_t got = 0;
+  int readError = 0;
+  while (regular && got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      readError = errno;
+      break;
+    }
+  }
+  ::close(fd);
+  bytes.resize(got);
+  if (!regular)
+    error = "is not a regular file";
+  else if (readError != 0)
+    error = std::string("cannot be read: ") + std::strerror(readError);
+  else if (got > kMaxProgramBytes)
+    error = "is larger than a DOS program can be (" + std::to_string(kMaxProgramBytes) + " bytes)";
+  else
+    return true;
+  bytes.clear();
+  return false;
+}
+
 bool FillProgram(const std::string& program, const std::string& tunnelPayload,
                  const std::string& bannerPayload, std::string& filled, std::string& error) {
   const std::string_view marker(boardfile::kBlockMarker, sizeof boardfile::kBlockMarker);
-  const size_t at = program.rfind(marker);
-  if (at == std::string::npos || program.size() - at < boardfile::kBlockHeaderBytes) {
+  const size_t at = program.find(marker);
+  if (at == std::string::npos) {
     error = "holds no board block";
     return false;
   }
+  if (program.find(marker, at + 1) != std::string::npos) {
+    error = "holds two board blocks";
+    return false;
+  }
   const auto* header = reinterpret_cast<const uint8_t*>(program.data() + at);
-  const char kind = static_cast<char>(header[sizeof boardfile::kBlockMarker]);
-  boardfile::BlockReader fields{header + boardfile::kBlockMarkerBytes,
-                                header + boardfile::kBlockHeaderBytes};
+  const size_t left = program.size() - at;
+  boardfile::BlockReader fields{header + sizeof boardfile::kBlockMarker, header + left};
+  const char kind = static_cast<char>(fields.Byte());
   const uint16_t capacity = fields.Word();
   const uint16_t length = fields.Word();
+  if (left < boardfile::kBlockHeaderBytes || left - boardfile::kBlockHeaderBytes < length) {
+    error = "is cut short inside its board block";
+    return false;
+  }
   if (kind != boardfile::kTunnelBlockKind && kind != boardfile::kBannerBlockKind) {
     error = "holds a board block of no ad";
     return false;
   }
-  if (at + boardfile::kBlockHeaderBytes + length != program.size()) {
+  if (left - boardfile::kBlockHeaderBytes > length) {
     error = "has a board block that is not the end of the file";
+    return false;
+  }
+  uint16_t checked;
+  if (boardfile::BlockPayload(header, kind, checked) == nullptr) {
+    error = "has a damaged board block: changed since it was written";
     return false;
   }
   const std::string& payload = kind == boardfile::kTunnelBlockKind ? tunnelPayload : bannerPayload;
@@ -115,6 +175,13 @@ bool ReadDosTemplates(const std::string& folder, DosTemplates& templates, std::s
                                                         {"README.TXT", &templates.readme}};
   for (const auto& [name, bytes] : files) {
     const std::string path = folder + "/" + name;
+    if (bytes == &templates.tunnelad || bytes == &templates.bannerad) {
+      if (!ReadProgram(path, *bytes, error)) {
+        error = path + ": " + error;
+        return false;
+      }
+      continue;
+    }
     std::ifstream in(path, std::ios::binary);
     *bytes = std::string(std::istreambuf_iterator<char>(in), {});
     if (!in.good() && !in.eof()) {

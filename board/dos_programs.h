@@ -15,9 +15,19 @@ namespace board {
 std::string TunnelPayload(const tunnelad::TunnelBoard& board);
 std::string BannerPayload(const bannerad::BannerBoard& board, const char* password);
 
-// program with its block replaced by one holding payload: the block that its marker starts must
-// be the last thing in the file, and payload within the room it names. False, with error, when
-// program has no such block of either kind, or too little room.
+// The most bytes of a .COM: DOS loads one into a 64 KiB segment behind its 256-byte prefix.
+constexpr size_t kMaxProgramBytes = 0x10000 - 0x100;
+
+// The DOS program at path, read whole. False, with error saying why ("cannot be read: No such
+// file or directory", "is not a regular file", "is larger than ..."), for anything but a
+// regular file of at most kMaxProgramBytes; a device or a FIFO is never read from.
+bool ReadProgram(const std::string& path, std::string& bytes, std::string& error);
+
+// program with its block replaced by one holding payload: the one block that its marker starts
+// must be the last thing in the file, whole, with its sum as the program was built or filled,
+// and payload within the room it names. False, with error, otherwise: a program with no block,
+// two blocks (the program reads the one its link placed, which cannot be told from the other),
+// a block cut short or changed, or too little room.
 bool FillProgram(const std::string& program, const std::string& tunnelPayload,
                  const std::string& bannerPayload, std::string& filled, std::string& error);
 

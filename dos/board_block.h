@@ -17,10 +17,12 @@ inline const uint8_t* BoardPayload(char kind, uint16_t& length) {
   return boardfile::BlockPayload(__board_block, kind, length);
 }
 
-// Ends the program with the board's status when its block is damaged (a file cut short or
-// changed by hand): the ads check nothing more, as the board tool checked the board it wrote.
+// Ends the program with the board's status when its block is damaged: a file cut short or
+// changed, or a block made by hand whose texts pass the ad's limits. The line is kept with the
+// code rather than the data, so that a file cut short into its data still says it whole.
 [[noreturn]] inline void RefuseDamagedBlock() {
-  static const char kReport[] = "The board block of this program is damaged.\r\n$";
+  [[gnu::section(".text.damaged_block")]] static const char kReport[] =
+      "The board block of this program is damaged.\r\n$";
   Interrupt<0x21>({High(0x09, 0), 0, 0, Near(kReport)});
   Exit(cli::kExitBadBoard);
 }

@@ -1,10 +1,14 @@
 // A BannerBoard as a board block (boardfile/board_block.h): every text of the board in the
 // order VisitBannerBoard gives them, then the default new-user password (none, or 7 letters).
 // EncodeBannerBoard writes one for the board tool and the compiler; DecodeBannerBoard gives
-// the DOS program its board from one, pointing into the block.
+// the DOS program its board from one, pointing into the block, and refuses a payload whose
+// texts pass the ad's limits: a sum holds for a block made by hand as well as for one the board
+// tool wrote, and the screens' fixed storage and tables trust the board they are given.
 #pragma once
 
 #include "bannerad/board.h"
+#include "bannerad/board_check.h"
+#include "bannerad/infoscreen.h"
 #include "boardfile/board_block.h"
 
 namespace bannerad {
@@ -37,7 +41,8 @@ constexpr uint16_t kBannerBoardMembers = [] {
 }();
 constexpr uint8_t kBlockPasswordLength = 7;
 // Every member a text of the longest kind, then the password.
-constexpr uint16_t kBannerBlockCapacity = kBannerBoardMembers * (2 + 0xFF) + 2 + kBlockPasswordLength;
+constexpr uint16_t kBannerBlockCapacity =
+    kBannerBoardMembers * (2 + 0xFF) + 2 + kBlockPasswordLength;
 
 // password: the default new-user password, NUL-terminated, or null for none.
 constexpr void EncodeBannerBoard(const BannerBoard& board, const char* password,
@@ -60,7 +65,8 @@ constexpr uint16_t BannerPayloadBytes(const BannerBoard& board) {
 }
 
 // Fills board and password (NUL-terminated; empty when the block holds none) from a payload of
-// length bytes; false when it does not hold a board to the last byte.
+// length bytes; false when it does not hold a board to the last byte, or holds one that
+// CheckBannerBoard refuses, or a password that is neither none nor a showable one.
 inline bool DecodeBannerBoard(const uint8_t* payload, uint16_t length, BannerBoard& board,
                               char (&password)[kBlockPasswordLength + 1]) {
   boardfile::BlockReader in{payload, payload + length};
@@ -78,7 +84,8 @@ inline bool DecodeBannerBoard(const uint8_t* payload, uint16_t length, BannerBoa
   const char* chars = in.Text(kBlockPasswordLength, count);
   for (uint16_t i = 0; i < count; ++i) password[i] = chars[i];
   password[count] = '\0';
-  return in.ok && in.at == in.end;
+  return in.ok && in.at == in.end && (count == 0 || IsShowablePassword(password)) &&
+         CheckBannerBoard(board).problem == BoardProblem::kNone;
 }
 
 }  // namespace bannerad

@@ -1,7 +1,13 @@
 // The board blocks as the board tool writes them and the DOS programs read them: a board comes
 // back whole, and a payload or header that does not hold is refused rather than read past.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bannerad/board_file/banner_board_block.h"
@@ -85,6 +91,10 @@ TEST(BoardBlock, APayloadThatDoesNotHoldABoardIsRefused) {
       {"a title of 32", text(std::string(32, 't')) + text("N") + word(1) + text("m") + end},
       {"an empty credit line", text("T") + text("N") + word(1) + text("m") + text("")},
       {"a length past the end", text("T") + text("N") + word(1) + text("m") + word(200) + "abc"},
+      // Within every length, and still past what the ad shows.
+      {"letters past the 13 drawn", text("T") + text("N") + word(1) + text("FOURTEEN CHARS") + end},
+      {"a control character", text("T") + text("N") + word(1) + text("m") + text("credits\a")},
+      {"the list's end mark", text("T") + text("N") + word(2) + text("m") + text("-") + end},
   };
   for (const Case& c : cases) {
     tunnelad::TunnelBoard board{};
@@ -96,6 +106,78 @@ TEST(BoardBlock, APayloadThatDoesNotHoldABoardIsRefused) {
   tunnelad::TunnelBoard board{};
   tunnelad::TunnelBlockMessages messages;
   EXPECT_TRUE(tunnelad::DecodeTunnelBoard(Bytes(fine), Size(fine), board, messages));
+}
+
+// A folder of this test's own, so that two trees' tests at once never share a file; removed
+// with what it holds at the test's end.
+struct OwnFolder {
+  const std::string path =
+      ::testing::TempDir() + "board_block_test." + std::to_string(::getpid()) + "/";
+  OwnFolder() { std::filesystem::create_directories(path); }
+  ~OwnFolder() { std::filesystem::remove_all(path); }
+};
+
+// A banner payload as the board tool would write it for board, whatever its texts, and with
+// password, of any length, as its last text.
+std::string BannerPayloadOf(const bannerad::BannerBoard& board, const std::string& password) {
+  std::string bytes(0x10000, '\0');
+  boardfile::BlockWriter writer{reinterpret_cast<uint8_t*>(bytes.data()), 0xFFFF};
+  bannerad::EncodeBannerBoard(board, nullptr, writer);
+  writer.length = static_cast<uint16_t>(writer.length - 2);  // the empty password's length
+  writer.Text(password.data(), Size(password));
+  bytes.resize(writer.length);
+  return bytes;
+}
+
+// Blocks made by hand: each holds its sum and its lengths, and passes a limit the screens'
+// storage and tables are made for. The DOS programs' tests run the same kinds of board.
+TEST(BoardBlock, ABannerPayloadPastTheAdsLimitsIsRefused) {
+  const std::string wide(255, 'x'), digits(255, '1');
+  const auto with = [](auto change) {
+    bannerad::BannerBoard board = bannerad::kBuiltInBoard;
+    change(board);
+    return board;
+  };
+  using bannerad::BannerBoard;
+  using bannerad::BoardText;
+  const struct {
+    const char* what;
+    BannerBoard board;
+    std::string password;
+  } cases[] = {
+      {"a name of 80", with([&](BannerBoard& b) { b.name = BoardText(wide.data(), 80); }), ""},
+      {"a rule line of 80",
+       with([&](BannerBoard& b) { b.ruleLines[0] = BoardText(wide.data(), 80); }), ""},
+      {"a number of 255 digits",
+       with([&](BannerBoard& b) { b.dialInNumber = BoardText(digits.data(), 255); }), ""},
+      {"every text 255", with([&](BannerBoard& b) {
+         bannerad::VisitBannerBoard(b, [&](auto* member, uint8_t count) {
+           if constexpr (requires { member->text; })
+             for (uint8_t i = 0; i < count; ++i) member[i] = BoardText(wide.data(), 255);
+         });
+       }),
+       ""},
+      {"a number with letters", with([](BannerBoard& b) { b.dialInNumber = "313.555.ABCD"; }), ""},
+      {"a control character", with([](BannerBoard& b) { b.software = "Elm\x1B[2J"; }), ""},
+      {"a password of 3 letters", bannerad::kBuiltInBoard, "ABC"},
+      {"a password of small letters", bannerad::kBuiltInBoard, "lantern"},
+  };
+  for (const auto& c : cases) {
+    const std::string payload = BannerPayloadOf(c.board, c.password);
+    bannerad::BannerBoard board;
+    char password[bannerad::kBlockPasswordLength + 1];
+    EXPECT_FALSE(bannerad::DecodeBannerBoard(Bytes(payload), Size(payload), board, password))
+        << c.what;
+  }
+  // The same payloads with the built-in texts and a password of none or 7 letters are taken.
+  for (const std::string password : {"", "LANTERN"}) {
+    const std::string payload = BannerPayloadOf(bannerad::kBuiltInBoard, password);
+    bannerad::BannerBoard board;
+    char decoded[bannerad::kBlockPasswordLength + 1];
+    EXPECT_TRUE(bannerad::DecodeBannerBoard(Bytes(payload), Size(payload), board, decoded))
+        << password;
+    EXPECT_EQ(decoded, password);
+  }
 }
 
 TEST(BoardBlock, AHeaderThatDoesNotHoldIsRefused) {
@@ -148,10 +230,92 @@ TEST(BoardBlock, FillingReplacesTheLastBlockAndKeepsTheProgram) {
       {code + Block(boardfile::kTunnelBlockKind, 10, "ab"),
        "has room for a board of 10 bytes, and this one has"},
       {code + Block('Q', 100, "ab"), "holds a board block of no ad"},
+      // The program reads the block its link placed, which the tool cannot tell from another.
+      {code + Block(boardfile::kTunnelBlockKind, 9000, "cd") + program, "holds two board blocks"},
+      {program.substr(0, program.size() - 1), "is cut short inside its board block"},
+      {program.substr(0, code.size() + 8), "is cut short inside its board block"},
+      {program.substr(0, code.size() - 2), "holds no board block"},
+      {program.substr(0, program.size() - 1) + "c", "has a damaged board block"},
   };
   for (const auto& r : refused) {
     EXPECT_FALSE(board::FillProgram(r.program, tunnel, banner, filled, error)) << r.said;
     EXPECT_EQ(error.rfind(r.said, 0), 0u) << error;
+  }
+}
+
+// What board fill reads as a program: a regular file of at most 64 KiB less DOS's prefix, read
+// to one byte past that at most, so that /dev/zero or a FIFO never holds the tool.
+TEST(ReadProgram, TakesOnlyARegularFileThatDosCanLoad) {
+  const OwnFolder own;
+  const std::string& folder = own.path;
+  const auto file = [&](const char* name, size_t bytes) {
+    const std::string path = folder + name;
+    std::ofstream(path, std::ios::binary) << std::string(bytes, 'p');
+    return path;
+  };
+  const std::string fifo = folder + "program.fifo";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* said;  // null: read whole
+  } cases[] = {
+      {file("largest.com", board::kMaxProgramBytes), nullptr},
+      {file("empty.com", 0), nullptr},
+      {file("larger.com", board::kMaxProgramBytes + 1),
+       "is larger than a DOS program can be (65280 bytes)"},
+      {folder + "none.com", "cannot be read: No such file or directory"},
+      {"/dev/zero", "is not a regular file"},
+      {fifo, "is not a regular file"},
+      {folder, "is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = "before", error;
+    const bool read = board::ReadProgram(c.path, bytes, error);
+    EXPECT_EQ(read, c.said == nullptr) << c.path;
+    if (c.said == nullptr) {
+      struct stat status;
+      ASSERT_EQ(::stat(c.path.c_str(), &status), 0);
+      EXPECT_EQ(bytes.size(), static_cast<size_t>(status.st_size)) << c.path;
+    } else {
+      EXPECT_EQ(error, c.said) << c.path;
+      EXPECT_TRUE(bytes.empty()) << c.path;
+    }
+  }
+  ::unlink(fifo.c_str());
+}
+
+// board fill names a program it cannot take in one line, ends with status 2, and fills no
+// program given, not even those before it.
+TEST(BoardFill, RefusesAProgramItCannotReadInOneLine) {
+  const OwnFolder own;
+  const std::string& folder = own.path;
+  const std::string good = folder + "GOOD.COM";
+  const std::string template_ = "\xE9\x10\x00 code" + Block(boardfile::kBannerBlockKind,
+                                                            bannerad::kBannerBlockCapacity, "ab");
+  const struct {
+    std::string program;
+    std::string said;
+  } cases[] = {
+      {"/dev/zero", "board: /dev/zero: is not a regular file"},
+      {folder + "NONE.COM",
+       "board: " + folder + "NONE.COM: cannot be read: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(good, std::ios::binary) << template_;
+    // Bounded, so that a tool that reads /dev/zero to its end fails here rather than hangs.
+    const std::string command = "timeout 5 " + std::string(BOARD_TOOL) + " fill " + OWN_BOARD +
+                                " " + good + " " + c.program + " 2>&1";
+    std::FILE* run = ::popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    std::string said;
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, run)) > 0;) said.append(buffer, n);
+    const int status = ::pclose(run);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << c.program;
+    EXPECT_EQ(said, c.said + "\n");
+    std::ifstream in(good, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), template_) << c.program;
   }
 }
 

@@ -20,6 +20,11 @@
 #             leaves the default, each as bannerad-capture with that setting shows it
 #   damaged   a board block changed by one byte, or cut short by ten, ends the program with status 2
 #             and its one line, before the screen is touched
+#   handmade_tunnel, handmade_banner
+#             blocks made by hand with a right sum but texts past the ad's limits
+#             (block_cases.py): each ends its program quickly with status 2 and the damaged
+#             block's line alone on the screen
+#   cut       each program cut short into its data, or at its block: the same status and line
 #
 # With DOS_TEST_BOARD set to a board file, DOS_DIR holds programs built with that board and the
 # capture tools are given it too.
@@ -79,6 +84,33 @@ PY
 # The 80 x 25 text screen that DOSTEST S wrote to $1, as characters.
 screen_text() {
   python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); print(bytes(d[i] for i in range(0, 4000, 2)).decode("cp437"))' "$1"
+}
+
+# Runs each program named (NAME.COM in $work) from a clean screen and keeps, as NAME.BIN, the
+# screen of each that ended with status 2; then each of those must show the damaged block's
+# line and nothing else. A program that hangs ends the run at DOSBox's time-out and fails.
+expect_refused() {
+  local lines=() name
+  for name in "$@"; do
+    lines+=("CLS" "$name" "IF NOT ERRORLEVEL 2 GOTO ${name}X" "IF ERRORLEVEL 3 GOTO ${name}X"
+            "DOSTEST S" "REN SCREEN.BIN $name.BIN" ":${name}X")
+  done
+  DOSBOX_TIMEOUT=20 dos_batch "${lines[@]}"
+  for name in "$@"; do
+    [ -f "$work/$name.BIN" ] || fail "$name ($(grep "^$name " "$work/cases" | cut -d' ' -f2-)) did not end with status 2"
+    [ "$(screen_text "$work/$name.BIN" | sed 's/ *$//' | grep -v '^$')" = \
+      "The board block of this program is damaged." ] ||
+      fail "$name ($(grep "^$name " "$work/cases" | cut -d' ' -f2-)) shows $(screen_text "$work/$name.BIN" | grep -av "^ *$" | head -3 | cat -v)"
+  done
+}
+
+# The file offset of a section's start in the link map of program $1 (its .map beside it).
+section_offset() {
+  python3 - "$dos/${1%.COM}.map" "$2" <<'PY'
+import re, sys
+map_text, section = open(sys.argv[1]).read(), sys.argv[2]
+print(int(re.search(r"^" + re.escape(section) + r"\s+0x([0-9a-f]+)", map_text, re.M).group(1), 16) - 0x100)
+PY
 }
 
 # The bytes of a raw frame that lie outside the letters' region, then its palette.
@@ -211,6 +243,26 @@ PY
       [ "$(screen_text "$work/$screen" | grep -c "The board block of this program is damaged.")" = 1 ] ||
         fail "$screen does not show the damaged block's line once"
     done
+    ;;
+  handmade_tunnel | handmade_banner)
+    program=TUNNELAD.COM prefix=T
+    [ "$case_name" = handmade_banner ] && program=BANNERAD.COM prefix=B
+    python3 "$here/block_cases.py" "$work/$program" "$work" "$prefix" >"$work/cases" || fail "block_cases.py"
+    expect_refused $(cut -d' ' -f1 "$work/cases")
+    ;;
+  cut)
+    : >"$work/cases"
+    n=0
+    for program in TUNNELAD.COM BANNERAD.COM; do
+      rodata=$(section_offset $program .rodata) block=$(section_offset $program .board)
+      [ -n "$rodata" ] && [ -n "$block" ] || fail "no link map of $program"
+      for cut in $(( (rodata + block) / 2 )) "$block"; do
+        n=$((n + 1)) name=CUT$n
+        head -c "$cut" "$work/$program" >"$work/$name.COM"
+        echo "$name $program cut to $cut bytes (its data from $rodata, its block at $block)" >>"$work/cases"
+      done
+    done
+    expect_refused $(cut -d' ' -f1 "$work/cases")
     ;;
   *)
     echo "dos_test: unknown case $case_name" >&2

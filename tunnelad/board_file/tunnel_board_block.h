@@ -1,7 +1,8 @@
 // A TunnelBoard as a board block (boardfile/board_block.h): the title, the number, the count of
 // messages and each message, then the credit line. EncodeTunnelBoard writes one for the board
 // tool and the compiler; DecodeTunnelBoard gives the DOS program its board from one, pointing
-// into the block, and refuses a payload whose texts pass the ad's limits.
+// into the block, and refuses a payload whose texts pass the ad's limits: a sum holds for a
+// block made by hand as well as for one the board tool wrote.
 #pragma once
 
 #include "boardfile/board_block.h"
@@ -11,9 +12,9 @@ namespace tunnelad {
 
 // The largest payload: two placed texts, the most messages of the longest kind, the longest
 // credit line, each text with its length.
-constexpr uint16_t kTunnelBlockCapacity =
-    2 * (2 + kMaxPlacedTextLength) + 2 + kMaxBoardMessages * (2 + kMaxMessageLength) +
-    2 + kMaxScrollTextLength;
+constexpr uint16_t kTunnelBlockCapacity = 2 * (2 + kMaxPlacedTextLength) + 2 +
+                                          kMaxBoardMessages * (2 + kMaxMessageLength) + 2 +
+                                          kMaxScrollTextLength;
 
 constexpr void EncodeTunnelBoard(const TunnelBoard& board, boardfile::BlockWriter& out) {
   out.Text(board.title.chars, static_cast<uint16_t>(board.title.length));
@@ -35,8 +36,8 @@ struct TunnelBlockMessages {
   Text texts[kMaxBoardMessages];
 };
 
-// Fills board from a payload of length bytes; false when it does not hold a board within the
-// ad's limits to the last byte.
+// Fills board from a payload of length bytes; false when it does not hold a board to the last
+// byte, or one that CheckTunnelBoard refuses.
 inline bool DecodeTunnelBoard(const uint8_t* payload, uint16_t length, TunnelBoard& board,
                               TunnelBlockMessages& messages) {
   boardfile::BlockReader in{payload, payload + length};
@@ -55,7 +56,7 @@ inline bool DecodeTunnelBoard(const uint8_t* payload, uint16_t length, TunnelBoa
   }
   board.messages = messages.texts;
   board.scrollText = text(kMaxScrollTextLength);
-  return in.ok && count > 0 && in.at == in.end;
+  return in.ok && in.at == in.end && CheckTunnelBoard(board) == BoardProblem{};
 }
 
 }  // namespace tunnelad

@@ -114,7 +114,8 @@ BannerBoard& gBoard = gStorage.board;
 char gEnvironmentPassword[kBlockPasswordLength + 2];
 char gBlockPassword[kBlockPasswordLength + 1];
 
-// The board of the block; a damaged block ends the program before the screen is touched.
+// The board of the block, held to the ad's limits; a damaged block ends the program before the
+// screen is touched.
 void ReadBlock() {
   uint16_t length;
   const uint8_t* payload = dos::BoardPayload(boardfile::kBannerBlockKind, length);

@@ -91,7 +91,8 @@ TunnelAd gAd;
 TunnelBoard gBoard;
 TunnelBlockMessages gMessages;
 
-// The board of the block; a damaged block ends the program before the screen is touched.
+// The board of the block, held to the ad's limits; a damaged block ends the program before the
+// screen is touched.
 const TunnelBoard& BlockBoard() {
   uint16_t length;
   const uint8_t* payload = dos::BoardPayload(boardfile::kTunnelBlockKind, length);
@@ -132,8 +133,6 @@ int main() {
   host.RestoreMode();
   return written ? cli::kExitOk : cli::kExitDumpFailed;
 #else
-  // The board tool checked the board it wrote into the block; the built-in board passes its
-  // tests.
   return RunBlocking(gAd, host, board, DosHost::AwaitRetrace);
 #endif
 }
