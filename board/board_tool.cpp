@@ -140,11 +140,12 @@ int Fill(const boardfile::BoardFile& file, int count, char** programs) {
         !board::FillProgram(program, payloads.tunnel, payloads.banner, filled, error))
       return cli::ReportProblem(kProgram, {programs[i], error});
     std::FILE* stream = outputs.Open("fill", programs[i]);
-    if (stream == nullptr) return cli::ReportProblem(kProgram, outputs.Failure(), 1);
+    if (stream == nullptr)
+      return cli::ReportProblem(kProgram, outputs.Failure(), cli::kExitNotMade);
     if (std::fwrite(filled.data(), 1, filled.size(), stream) != filled.size())
-      return cli::ReportProblem(kProgram, outputs.Fail(stream, errno), 1);
+      return cli::ReportProblem(kProgram, outputs.Fail(stream, errno), cli::kExitNotMade);
   }
-  if (!outputs.Commit()) return cli::ReportProblem(kProgram, outputs.Failure(), 1);
+  if (!outputs.Commit()) return cli::ReportProblem(kProgram, outputs.Failure(), cli::kExitNotMade);
   return 0;
 }
 
@@ -171,7 +172,7 @@ int Zip(const tunnelad::TunnelBoard& tunnel, const bannerad::BannerBoard& banner
   const char* password = board::MakeTimePassword();
   if (!board::ReadDosTemplates(templates, found, error) ||
       !board::DosZip(found, tunnel, banner, password, zip, error))
-    return cli::ReportProblem(kProgram, {"zip", error}, 1);
+    return cli::ReportProblem(kProgram, {"zip", error}, cli::kExitNotMade);
   return Write({{"zip", plain[0], zip}});
 }
 
