@@ -172,6 +172,9 @@ void DoorHost::Setup() {
     Ask();
     facts.answers = ParseAnswers(input_);
   }
+  // An answer still arriving is read on to its end as no key: the keys go nowhere.
+  KeyBuffer answerKeys;
+  callerKeys_.Take(input_, NowUs(), answerKeys);
   input_.clear();
   breakPending = 0;  // a 03h before the first picture does not count
   const DrawingChoice choice = ChooseDrawing(options_.render, facts);
@@ -187,9 +190,23 @@ void DoorHost::Setup() {
 void DoorHost::Ask() {
   asking_ = true;
   line_.Queue(QueryBytes());
-  const int64_t deadline = NowUs() + kQueryTimeoutUs;
-  while (NowUs() < deadline && !ParseAnswers(input_).answered)
-    if (Serve(std::min(deadline, NowUs() + 10 * 1000)) == End::kTimeUp) break;
+  // The query's time at --bps's pace, twice over; a second where the door does not pace.
+  const int64_t sendUs = options_.bps == 0
+                             ? 1000 * 1000
+                             : static_cast<int64_t>(QueryBytes().size()) * 2 *
+                                   door::LinePacer::kBitsPerByte * 1000 * 1000 / options_.bps;
+  AnswerWait wait(NowUs(), sendUs);
+  size_t seen = 0;
+  for (;;) {
+    const int64_t now = NowUs();
+    if (line_.Pending() + line_.Queued() > 0) wait.Sending(now);
+    if (input_.size() != seen) {
+      wait.Arrived(now);
+      seen = input_.size();
+    }
+    if (now >= wait.EndUs() || seen > kMaxAnswerBytes || ParseAnswers(input_).answered) break;
+    if (Serve(std::min(wait.EndUs(), now + 10 * 1000)) == End::kTimeUp) break;
+  }
   asking_ = false;
 }
 
@@ -224,6 +241,8 @@ DoorHost::End DoorHost::Serve(int64_t untilUs) {
 
 void DoorHost::ReadInput(int64_t nowUs) {
   const door::CallerLine::Input input = line_.ReadInput();
+  // A caller who floods the line while asked is answering nothing: only so much is looked at.
+  if (asking_ && input_.size() > kMaxAnswerBytes) input_.resize(kMaxAnswerBytes + 1);
   if (!input_.empty() && !asking_) {
     Trace("read %zu step %llu\n", input_.size(), static_cast<unsigned long long>(steps_));
     callerKeys_.Take(input_, nowUs, keys_);
@@ -257,6 +276,10 @@ void DoorHost::Drain() {
 }
 
 int DoorHost::Finish(End end) {
+  // A frame still on its way would hold the end back for as long as the line takes to carry
+  // it, seconds on a slow line: what is left of it is dropped, and the end sequence follows
+  // what the terminal has been sent so far.
+  line_.Cut(drawer_->Utf8());
   out_.clear();
   drawer_->End(out_);
   if (end == End::kTimeUp) out_ += kTimeUpLine;
