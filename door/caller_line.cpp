@@ -107,6 +107,7 @@ bool CallerLine::Open(LineKind kind, int fd, std::string& problem) {
         problem = gone_ ? "the caller's line is gone" : name + " is not a connected socket";
         return false;
       }
+      written_ = SequenceWatch(/*telnet=*/true);
       telnet_ = telnet_init(kNoOptions, &CallerLine::OnTelnet, 0, this);
       if (telnet_ == nullptr) {
         problem = "no memory for the telnet protocol";
@@ -290,8 +291,53 @@ CallerLine::Written CallerLine::WriteSome(size_t limit, size_t& written) {
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Written::kWouldBlock;
   if (n <= 0) return Written::kGone;  // EPIPE, ECONNRESET, EIO: nobody is left to show it to
   written = static_cast<size_t>(n);
+  for (size_t i = 0; i < written; ++i) written_.Take(static_cast<uint8_t>(pending_[sent_ + i]));
   sent_ += written;
   return Written::kSome;
+}
+
+size_t CallerLine::Cut(bool utf8) {
+  SequenceWatch at = written_;
+  size_t keep = sent_;
+  while (keep < pending_.size() && !at.Between() && !at.InString())
+    at.Take(static_cast<uint8_t>(pending_[keep++]));
+  // The rest of a UTF-8 character: at most three bytes after its first.
+  const size_t characterEnd = std::min(pending_.size(), keep + 3);
+  while (utf8 && at.Between() && keep < characterEnd && (pending_[keep] & 0xC0) == 0x80) ++keep;
+  const size_t dropped = pending_.size() - keep;
+  pending_.resize(keep);
+  if (at.InString()) pending_ += "\x1b\\";
+  return dropped;
+}
+
+void SequenceWatch::Take(uint8_t byte) {
+  constexpr uint8_t kIac = 0xFF, kEsc = 0x1B;
+  if (telnet_ && byte == kIac) {
+    halfIac_ = !halfIac_;
+    if (halfIac_) return;  // the first of the two
+  }
+  switch (state_) {
+    case State::kGround:
+      if (byte == kEsc) state_ = State::kEsc;
+      break;
+    case State::kEsc:
+      state_ = byte == '[' ? State::kCsi
+               : byte == 'P' || byte == ']' || byte == '_' || byte == '^' || byte == 'X'
+                   ? State::kString
+                   : State::kGround;
+      break;
+    case State::kCsi:
+      // An Esc inside a sequence cancels it and starts another, as terminals read it.
+      if (byte == kEsc) state_ = State::kEsc;
+      if (byte >= 0x40 && byte <= 0x7E) state_ = State::kGround;
+      break;
+    case State::kString:
+      if (byte == kEsc) state_ = State::kStringEsc;
+      break;
+    case State::kStringEsc:
+      state_ = byte == '\\' ? State::kGround : byte == kEsc ? State::kStringEsc : State::kString;
+      break;
+  }
 }
 
 }  // namespace door

@@ -47,6 +47,26 @@ class SubnegotiationWatch {
   size_t length_ = 0;
 };
 
+// Follows the screen's bytes as the caller's terminal reads them, to tell where what is sent
+// may be cut and other bytes follow: between escape sequences, or inside a string (a sixel
+// picture's DCS), which ST ends. On a telnet line the bytes are as sent, 0FFh doubled, and a
+// cut never parts the two.
+class SequenceWatch {
+ public:
+  explicit SequenceWatch(bool telnet = false) : telnet_(telnet) {}
+  void Take(uint8_t byte);
+  // Between sequences: anything may follow.
+  bool Between() const { return state_ == State::kGround && !halfIac_; }
+  // Inside a string: ST ends it.
+  bool InString() const { return state_ == State::kString && !halfIac_; }
+
+ private:
+  enum class State : uint8_t { kGround, kEsc, kCsi, kString, kStringEsc };
+  State state_ = State::kGround;
+  bool telnet_;
+  bool halfIac_ = false;
+};
+
 class CallerLine {
  public:
   CallerLine() = default;
@@ -96,6 +116,10 @@ class CallerLine {
   enum class Written : uint8_t { kSome, kWouldBlock, kGone };
   // One write of at most limit queued bytes, without waiting; written tells how many went.
   Written WriteSome(size_t limit, size_t& written);
+  // Drops the queued bytes not yet written, all but the few that finish the sequence (or, with
+  // utf8, the character) under way, so that what is queued next reads as it would have after
+  // the whole; a string under way is ended with ST. Returns how many bytes were dropped.
+  size_t Cut(bool utf8);
 
  private:
   static void OnTelnet(telnet_t* telnet, telnet_event_t* event, void* self);
@@ -112,6 +136,7 @@ class CallerLine {
   std::string* keys_ = nullptr;
   std::string pending_;
   size_t sent_ = 0;
+  SequenceWatch written_;  // over what has gone to the line
 };
 
 }  // namespace door

@@ -77,6 +77,7 @@ void Session::Send(int64_t nowUs, bool& blocked) {
 void Session::ReadInput() {
   if (inputEnded_) return;
   const CallerLine::Input input = line_.ReadInput();
+  if (asking_ && input_.size() > keptAtMost_) input_.resize(keptAtMost_ + 1);
   if (!input_.empty() && !asking_) {
     screen_->TakeInput(input_, NowUs());
     input_.clear();
@@ -94,8 +95,9 @@ bool Session::TakeBreak() {
   return pending;
 }
 
-void Session::Ask(bool asking) {
+void Session::Ask(bool asking, size_t keptAtMost) {
   asking_ = asking;
+  keptAtMost_ = keptAtMost;
   if (asking) return;
   input_.clear();
   breakPending = 0;  // a 03h before the first picture does not count

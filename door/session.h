@@ -68,6 +68,9 @@ class Session {
   // is up.
   SessionEnd Serve(int64_t untilUs);
   void Queue(std::string_view bytes) { line_.Queue(bytes); }
+  // Drops what is queued and not yet written but for the end of the sequence under way
+  // (CallerLine::Cut), so that the end comes at once on a slow line.
+  void Cut(bool utf8) { line_.Cut(utf8); }
   // Bytes still on their way: queued here, or written and still in the line's descriptor.
   size_t Waiting() const { return line_.Pending() + line_.Queued(); }
 
@@ -75,9 +78,11 @@ class Session {
   void ReadInput();
   // Whether a break (Ctrl-C, 03h) came since the last call.
   bool TakeBreak();
-  // The terminal's answers are awaited: the caller's bytes are kept in Answers(), not taken as
-  // keys, and a 03h among them is no break. Ending the wait drops them and any break so far.
-  void Ask(bool asking);
+  // The terminal's answers are awaited: the caller's bytes are kept in Answers() (no more
+  // than keptAtMost and one, so that a caller who floods the line cannot make it grow), not
+  // taken as keys, and a 03h among them is no break. Ending the wait drops them and any break
+  // so far.
+  void Ask(bool asking, size_t keptAtMost = 0);
   const std::string& Answers() const { return input_; }
 
   // Whether the caller's side can send anything (a terminal's answers among it).
@@ -112,6 +117,7 @@ class Session {
   std::string out_;
   std::optional<int64_t> timeUpUs_;
   bool asking_ = false;
+  size_t keptAtMost_ = 0;
   bool draining_ = false;
   bool inputEnded_ = false;  // the end of input came with a break still to end with
 };

@@ -35,8 +35,20 @@ void MoveTo(int row, int column, std::string& out) {
 
 }  // namespace
 
+TerminalShape Bounded(TerminalShape shape) {
+  shape.columns = std::clamp(shape.columns, 1, kMaxColumns);
+  shape.rows = std::clamp(shape.rows, 1, kMaxRows);
+  if (shape.cellWidth <= 0 || shape.cellHeight <= 0) {
+    shape.cellWidth = shape.cellHeight = 0;
+  } else {
+    shape.cellWidth = std::min(shape.cellWidth, kMaxCellPixels);
+    shape.cellHeight = std::min(shape.cellHeight, kMaxCellPixels);
+  }
+  return shape;
+}
+
 Drawer::Drawer(Drawing drawing, const TerminalShape& shape)
-    : drawing_(drawing), shape_(shape), sixelScale_(SixelScaleFor(shape)) {
+    : drawing_(drawing), shape_(Bounded(shape)), sixelScale_(SixelScaleFor(shape_)) {
   if (drawing_ == Drawing::kCp437) shape_.columns = kCp437Columns, shape_.rows = kCp437Rows;
 }
 

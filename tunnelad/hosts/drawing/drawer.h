@@ -30,6 +30,17 @@ struct TerminalShape {
   bool utf8 = false;
 };
 
+// The largest terminal a drawing is made for: a 4K screen in a small font is about 640 x 180
+// cells of 6 x 12 pixels, and a large font's cell some 40 pixels high. A caller's terminal
+// says its size itself, so whatever it says is held to these: the pictures, the cells kept of
+// the last frame and every product of a size stay small (megabytes, far from int's range).
+constexpr int kMaxColumns = 640, kMaxRows = 320;
+constexpr int kMaxCellPixels = 64;
+
+// shape with its size held to 1 .. kMaxColumns x kMaxRows and its cell size to 0 (unknown) ..
+// kMaxCellPixels a side; a cell size of which a side is unknown is unknown.
+TerminalShape Bounded(TerminalShape shape);
+
 // A frame of the ad: 320 * 200 palette indices row by row, and 256 * 3 DAC values 0..63.
 struct Frame {
   const uint8_t* pixels;
@@ -57,6 +68,8 @@ class Drawer {
 
   // The sixel picture's scale: each screen pixel becomes scale x scale pixels.
   int SixelScale() const { return sixelScale_; }
+  // The drawing sends UTF-8: a cut in what it sent must not part a character's bytes.
+  bool Utf8() const { return drawing_ == Drawing::kCells; }
 
  private:
   Drawing drawing_;

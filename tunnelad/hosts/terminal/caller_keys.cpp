@@ -17,10 +17,8 @@ void Final(uint8_t byte, KeyBuffer& keys) {
 
 void CallerKeys::Take(std::string_view bytes, int64_t nowUs, KeyBuffer& keys) {
   Settle(nowUs, keys);
-  for (const char c : bytes) {
-    if (state_ == State::kGround) startUs_ = nowUs;
-    Byte(static_cast<uint8_t>(c), keys);
-  }
+  if (!bytes.empty()) lastUs_ = nowUs;
+  for (const char c : bytes) Byte(static_cast<uint8_t>(c), keys);
 }
 
 void CallerKeys::Byte(uint8_t byte, KeyBuffer& keys) {
@@ -40,6 +38,8 @@ void CallerKeys::Byte(uint8_t byte, KeyBuffer& keys) {
         state_ = State::kSs3;
       } else if (byte == 'P' || byte == ']' || byte == '_' || byte == '^' || byte == 'X') {
         state_ = State::kString;
+      } else if (byte == '\\') {
+        state_ = State::kGround;  // a string's end, the string itself already dropped
       } else {
         // Esc and then another key (Alt and a key, or Esc typed twice): the Esc counts.
         keys.Push(CharKey(kKeyEsc));
@@ -76,7 +76,7 @@ void CallerKeys::Settle(int64_t nowUs, KeyBuffer& keys) {
 }
 
 int64_t CallerKeys::SettleAtUs() const {
-  return state_ == State::kGround ? INT64_MAX : startUs_ + kLoneEscUs;
+  return state_ == State::kGround ? INT64_MAX : lastUs_ + kLoneEscUs;
 }
 
 }  // namespace tunnelad

@@ -4,6 +4,10 @@
 // kLoneEscUs is the key. Other sequences and strings (a terminal's late answers to a query,
 // DCS, OSC) and every other key are dropped, so that they neither fill the keyboard buffer nor
 // end the ad.
+//
+// A slow line (300 bps: 33 ms a byte) brings a terminal's answer byte by byte, so a sequence
+// is given up only once kLoneEscUs pass without a byte of it, and ESC \ is never the Esc key:
+// it is the end of a string whose start was given up, or read before the keys were.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +36,7 @@ class CallerKeys {
   void Byte(uint8_t byte, KeyBuffer& keys);
 
   State state_ = State::kGround;
-  int64_t startUs_ = 0;  // when the sequence under way began
+  int64_t lastUs_ = 0;  // when the last byte of the sequence under way came
   int length_ = 0;
 };
 

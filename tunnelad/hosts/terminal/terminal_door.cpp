@@ -12,6 +12,7 @@
 
 #include "cli/exit_status.h"
 #include "door/door_signals.h"
+#include "door/line_pacer.h"
 #include "door/session.h"
 #include "door/standard_error.h"
 #include "tunnelad/host.h"
@@ -63,6 +64,8 @@ class DoorHost final : public DisplayHost, door::SessionScreen {
 
  private:
   void Setup();
+  void Ask();
+  int End(door::SessionEnd end);
   void SendFrame(uint64_t refresh);
 
   // The session's side.
@@ -120,13 +123,13 @@ int DoorHost::Run(TunnelAd& ad, const TunnelBoard& board) {
   DoorPace pace(NowUs());
   for (;;) {
     const door::SessionEnd end = session_.Serve(pace.StepDueUs(NowUs()));
-    if (end != door::SessionEnd::kNone) return session_.Finish(end);
+    if (end != door::SessionEnd::kNone) return End(end);
     if (kept_.Waiting() && session_.Waiting() == 0)
       Trace("kept %llu\n", static_cast<unsigned long long>(kept_.Keep()));
     const int64_t now = NowUs();
     if (pace.StepDueUs(now) > now) continue;
     ++steps_;
-    if (!RunStep(ad)) return session_.Finish(door::SessionEnd::kNone);
+    if (!RunStep(ad)) return End(door::SessionEnd::kNone);
     // The line is asked what still waits in it only at a pass's end, where a frame may go.
     const bool passEnded = ad.nextStep == PassStep::kTunnel;
     if (pace.StepTaken(now, passEnded, passEnded ? session_.Waiting() : 0))
@@ -145,14 +148,12 @@ void DoorHost::Setup() {
   facts.localeUtf8 = door::LocaleAsksUtf8();
   // A plain-text caller's terminal would show the query as text.
   if (options_.ansi && session_.HasInput()) {
-    session_.Ask(true);
-    session_.Queue(QueryBytes());
-    const int64_t deadline = NowUs() + kQueryTimeoutUs;
-    while (NowUs() < deadline && !ParseAnswers(session_.Answers()).answered)
-      if (session_.Serve(std::min(deadline, NowUs() + 10 * 1000)) == door::SessionEnd::kTimeUp)
-        break;
+    Ask();
     facts.answers = ParseAnswers(session_.Answers());
   }
+  // An answer still arriving is read on to its end as no key: the keys go nowhere.
+  KeyBuffer answerKeys;
+  callerKeys_.Take(session_.Answers(), NowUs(), answerKeys);
   session_.Ask(false);
   const DrawingChoice choice = ChooseDrawing(options_.render, facts);
   drawer_.emplace(choice.drawing, choice.shape);
@@ -162,6 +163,37 @@ void DoorHost::Setup() {
   out_.clear();
   drawer_->Begin(out_);
   session_.Queue(out_);
+}
+
+void DoorHost::Ask() {
+  session_.Ask(true, kMaxAnswerBytes);
+  session_.Queue(QueryBytes());
+  // The query's time at --bps's pace, twice over; a second where the door does not pace.
+  const int64_t sendUs = options_.bps == 0
+                             ? 1000 * 1000
+                             : static_cast<int64_t>(QueryBytes().size()) * 2 *
+                                   door::LinePacer::kBitsPerByte * 1000 * 1000 / options_.bps;
+  AnswerWait wait(NowUs(), sendUs);
+  size_t seen = 0;
+  for (;;) {
+    const int64_t now = NowUs();
+    if (session_.Waiting() > 0) wait.Sending(now);
+    if (session_.Answers().size() != seen) {
+      wait.Arrived(now);
+      seen = session_.Answers().size();
+    }
+    if (now >= wait.EndUs() || seen > kMaxAnswerBytes || ParseAnswers(session_.Answers()).answered)
+      break;
+    if (session_.Serve(std::min(wait.EndUs(), now + 10 * 1000)) == door::SessionEnd::kTimeUp) break;
+  }
+}
+
+// A frame still on its way would hold the end back for as long as the line takes to carry it,
+// seconds on a slow line: what is left of it is dropped, and the end sequence follows what the
+// terminal has been sent so far.
+int DoorHost::End(door::SessionEnd end) {
+  session_.Cut(drawer_->Utf8());
+  return session_.Finish(end);
 }
 
 void DoorHost::SendFrame(uint64_t refresh) {

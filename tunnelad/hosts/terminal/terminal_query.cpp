@@ -133,6 +133,7 @@ DrawingChoice ChooseDrawing(RenderOption option, const TerminalFacts& facts) {
     // Nearly every terminal that takes UTF-8 takes the 256 colours as well.
     shape.colours = drawing::Colours::k256;
   }
+  shape = drawing::Bounded(shape);
   return choice;
 }
 

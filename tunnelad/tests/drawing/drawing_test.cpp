@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sixel/sixel.h>
 
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -229,6 +230,64 @@ TEST(Drawings, AnUnchangedFrameSendsNothingAndInvalidateSendsItAll) {
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(second, "") << static_cast<int>(drawing);
     EXPECT_EQ(again, first) << static_cast<int>(drawing);
+  }
+}
+
+// A shape past any screen's, as a hostile caller's answers make it, draws what the largest
+// screen draws: neither the cells kept of a frame nor any product of its sizes grows with it.
+TEST(Drawings, AShapePastAnyScreensDrawsAsTheLargest) {
+  TerminalShape largest;
+  largest.columns = kMaxColumns, largest.rows = kMaxRows;
+  largest.cellWidth = largest.cellHeight = kMaxCellPixels;
+  largest.colours = Colours::kTrue, largest.utf8 = true;
+  const struct Case {
+    const char* what;
+    int columns, rows, cellWidth, cellHeight;
+  } cases[] = {
+      {"a cursor report of 999999", 999999, 999999, 999999, 999999},
+      {"a screen of 100000", 100000, 100000, kMaxCellPixels, kMaxCellPixels},
+      {"int's largest", INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+  };
+  RunAd(5, "", [&](uint32_t pass, const Frame& frame) {
+    if (pass != 5) return;
+    for (const Drawing drawing : {Drawing::kSixel, Drawing::kCells}) {
+      Drawer reference(drawing, largest);
+      std::string expected;
+      reference.Draw(frame, expected);
+      for (const Case& c : cases) {
+        TerminalShape shape = largest;
+        shape.columns = c.columns, shape.rows = c.rows;
+        shape.cellWidth = c.cellWidth, shape.cellHeight = c.cellHeight;
+        Drawer drawer(drawing, shape);
+        std::string out;
+        drawer.Draw(frame, out);
+        EXPECT_TRUE(out == expected) << c.what << ", drawing " << static_cast<int>(drawing) << ": "
+                                     << out.size() << " bytes for " << expected.size();
+        EXPECT_EQ(drawer.SixelScale(), reference.SixelScale()) << c.what;
+      }
+    }
+  });
+}
+
+// A shape of no size, or one of negative numbers, draws in one cell.
+TEST(Drawings, AShapeOfNoSizeDrawsInACell) {
+  for (const int side : {0, -1, INT_MIN}) {
+    TerminalShape shape;
+    shape.columns = shape.rows = shape.cellWidth = shape.cellHeight = side;
+    shape.utf8 = true;
+    const TerminalShape bounded = Bounded(shape);
+    EXPECT_EQ(bounded.columns, 1) << side;
+    EXPECT_EQ(bounded.rows, 1) << side;
+    EXPECT_EQ(bounded.cellWidth, 0) << side;
+    RunAd(1, "", [&](uint32_t pass, const Frame& frame) {
+      if (pass != 1) return;
+      for (const Drawing drawing : {Drawing::kSixel, Drawing::kCells}) {
+        Drawer drawer(drawing, shape);
+        std::string out;
+        drawer.Draw(frame, out);
+        EXPECT_FALSE(out.empty()) << side;
+      }
+    });
   }
 }
 

@@ -31,6 +31,14 @@ std::vector<KeyString> Keys(const std::vector<Chunk>& chunks, int64_t settleAtUs
   return keys;
 }
 
+// bytes arriving one at a time, everyUs apart from startUs: a slow line.
+std::vector<Chunk> Trickle(const std::string& bytes, int64_t startUs, int64_t everyUs) {
+  std::vector<Chunk> chunks;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    chunks.push_back({bytes.substr(i, 1), startUs + static_cast<int64_t>(i) * everyUs});
+  return chunks;
+}
+
 TEST(CallerKeys, BytesBecomeTheKeysTheTunnelTakes) {
   constexpr int64_t kLate = 1'000'000;
   const struct Case {
@@ -65,6 +73,19 @@ TEST(CallerKeys, BytesBecomeTheKeysTheTunnelTakes) {
        {{"\x1b[1;", 0}, {"+", 60'000}},
        kLate,
        {CharKey('+')}},
+      // The end of a terminal's answer that came after the door stopped waiting for it.
+      {"a string's end alone is no Esc", {{"\x1b", 0}, {"\\", 20'000}}, kLate, {}},
+      {"answers byte by byte at 20 ms",
+       Trickle("\x1b[6;20;10t\x1b[50;160R\x1bP1$r0;48:2::1:2:3m\x1b\\\x1b[24;2R"
+               "\x1b[?63;1;2;4;6;9c-",
+               0, 20'000),
+       kLate,
+       {CharKey('-')}},
+      {"the rest of an answer begun before",
+       Trickle("8:2::1:2:3m\x1b\\+", 0, 30'000),
+       kLate,
+       {CharKey('+')}},
+      {"a cursor key at 300 bps", Trickle("\x1b[A", 0, 33'000), kLate, {kUp}},
   };
   for (const Case& c : cases) {
     const std::vector<KeyString> keys = Keys(c.chunks, c.settleAtUs);

@@ -14,6 +14,11 @@ terminal  tunnelad --terminal in tmux's own terminal: keys, Esc, the terminal's 
 slow  at --bps 9600 a key is applied within 100 ms and shows in the next frame sent, no
       frame goes before the last one has left the line, and TUNNELAD_DOOR_FRAME keeps each
       frame once it has left
+answers  a terminal that answers a byte every 13 to 30 ms still gets sixel, an answer that
+      starts after the wait is never the Esc key, and answers of a size past any screen's
+      (cursor reports and cell sizes of 999999) leave the door running in little memory
+cut   Esc at --bps 300 ends the door within 2 s in every drawing, the frame on its way cut with
+      no sequence left open before the end sequence
 
 The board listens on 127.0.0.1, says WILL ECHO and WILL SGA as boards do, writes DOOR32.SYS
 and starts the door with the socket inherited. The door's TUNNELAD_DOOR_TRACE file tells when
@@ -25,6 +30,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 TELNET = '/usr/bin/inetutils-telnet'
@@ -352,6 +358,214 @@ def part_backlog(tunnelad, work):
     check(len(sent) < refreshes / 3 / 4, f'frames are skipped: {len(sent)} in {refreshes // 3} passes')
 
 
+# What a VT340-like xterm answers to the door's query: cell size, screen size, 24-bit colour
+# kept, UTF-8, and sixel among its device attributes.
+VT340_ANSWER = (b'\x1b[6;20;10t\x1b[50;160R\x1bP1$r0;48:2::1:2:3m\x1b\\\x1b[24;2R'
+                b'\x1b[?63;1;2;4;6;9c')
+QUERY_END = b'\x1b[c'  # the query's last sequence
+END_SEQUENCE = b'\x1b[0m\x1b[H\x1b[2J\x1b[?25h'  # then, with an alternate screen, its end
+ALTERNATE_END = b'\x1b[?1049l'
+
+
+def write_door32(node, fd):
+    os.makedirs(node, exist_ok=True)
+    with open(os.path.join(node, 'DOOR32.SYS'), 'w') as f:
+        f.write(f'2\r\n{fd}\r\n38400\r\nB\r\n1\r\nJo\r\njo\r\n255\r\n10\r\n1\r\n')
+
+
+class SocketDoor:
+    """A telnet socket door on one end of a socket pair; the test is the caller's terminal on
+    the other, and keeps all the door sends."""
+
+    def __init__(self, tunnelad, work, args):
+        os.makedirs(work)
+        self.trace = os.path.join(work, 'trace')
+        self.sock, doors = socket.socketpair()
+        write_door32(os.path.join(work, 'node1'), doors.fileno())
+        self.door = subprocess.Popen([tunnelad, '--dropfile', os.path.join(work, 'node1')] + args,
+                                     pass_fds=(doors.fileno(),), stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     env=dict(os.environ, TUNNELAD_DOOR_TRACE=self.trace))
+        doors.close()
+        self.received = bytearray()
+        self.lock = threading.Lock()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+        self.status = None
+
+    def _read(self):
+        try:
+            while chunk := self.sock.recv(65536):
+                with self.lock:
+                    self.received += chunk
+        except OSError:
+            pass
+
+    def got(self):
+        with self.lock:
+            return bytes(self.received)
+
+    def send(self, data, every=0.0):
+        """Sends data, a byte every `every` seconds when that is not 0; a door that has ended
+        gets no more."""
+        try:
+            if not every:
+                self.sock.sendall(data)
+            for i in range(len(data) if every else 0):
+                self.sock.sendall(data[i:i + 1])
+                time.sleep(every)
+        except OSError:
+            pass
+
+    def running(self):
+        if self.status is None:
+            pid, status = os.waitpid(self.door.pid, os.WNOHANG)
+            if pid:
+                self.status = os.waitstatus_to_exitcode(status)
+                self.door.returncode = self.status  # reaped here, not by Popen
+        return self.status is None
+
+    def peak_memory_mb(self):
+        """The most memory the running door has held (wait4's figure would count the test's
+        own fork before the door's program replaced it)."""
+        try:
+            with open(f'/proc/{self.door.pid}/status') as f:
+                return next(int(line.split()[1]) for line in f if line.startswith('VmHWM:')) / 1024
+        except (OSError, StopIteration):
+            return None
+
+    def ended(self, seconds):
+        """The door's status once it has ended, within seconds, else None (and it is killed)."""
+        wait_for(lambda: not self.running(), seconds)
+        if self.running():
+            self.door.kill()
+            wait_for(lambda: not self.running(), 5)
+            return None
+        self.reader.join(5)
+        self.sock.close()
+        return self.status
+
+    def drawing(self):
+        return next((f for t, kind, f in read_trace(self.trace) if kind == 'drawing'), None)
+
+
+def open_sequence(data):
+    """What a terminal would still be in after data: None between sequences, else the kind."""
+    state = None
+    data = data.replace(b'\xff\xff', b'\xff')  # telnet's doubled 0FFh
+    for i, byte in enumerate(data):
+        if state is None:
+            state = 'escape' if byte == 0x1b else None
+        elif state == 'escape':
+            state = 'CSI' if byte == 0x5b else 'DCS' if byte in b'P]_^X' else None
+        elif state == 'CSI':
+            state = 'escape' if byte == 0x1b else None if 0x40 <= byte <= 0x7e else 'CSI'
+        elif state == 'DCS':
+            state = 'DCS ESC' if byte == 0x1b else 'DCS'
+        elif state == 'DCS ESC':
+            state = None if byte == 0x5c else 'DCS'
+    return state
+
+
+def part_answers(tunnelad, work):
+    cases = [
+        # what, arguments, the answer, seconds before it, seconds a byte, drawing wanted
+        ('answers a byte every 13 ms', [], VT340_ANSWER, 0, 0.013, 'sixel 160x50 cell 10x20'),
+        ('answers a byte every 20 ms', [], VT340_ANSWER, 0, 0.020, 'sixel 160x50 cell 10x20'),
+        ('answers a byte every 30 ms', [], VT340_ANSWER, 0, 0.030, 'sixel 160x50 cell 10x20'),
+        ('answers that begin after the wait', [], VT340_ANSWER, 0.8, 0.020, 'cp437'),
+        ('a cursor report of 999999', ['--render', 'cells'],
+         b'\x1b[999999;999999R\x1b[1;2R\x1b[?62;4c', 0, 0, 'cells 640x320'),
+        ('a cursor report of 100000', ['--render', 'cells'],
+         b'\x1b[100000;100000R\x1b[1;2R\x1b[?62;4c', 0, 0, 'cells 640x320'),
+        ('a screen and cells of 999999', ['--render', 'sixel'],
+         b'\x1b[6;999999;999999t\x1b[999999;999999R\x1b[1;2R\x1b[?62;4c', 0, 0,
+         'sixel 640x320 cell 64x64'),
+    ]
+    results = {}
+
+    def call(number, what, args, answer, delay, every, wanted):
+        door = SocketDoor(tunnelad, os.path.join(work, str(number)), args)
+        result = results[what] = {'door': door}
+        if not wait_for(lambda: QUERY_END in door.got(), 5):
+            result['problem'] = 'no query came'
+            return
+        time.sleep(delay)
+        door.send(answer, every)
+        # The door does not end by itself, and draws.
+        time.sleep(1.5)
+        result['running'] = door.running()
+        result['frames'] = len(frames(read_trace(door.trace)))
+        result['memory'] = door.peak_memory_mb()
+        door.send(b'\x1b')
+        result['status'] = door.ended(3)
+
+    threads = [threading.Thread(target=call, args=(n,) + case) for n, case in enumerate(cases)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    for what, args, answer, delay, every, wanted in cases:
+        r = results[what]
+        door = r['door']
+        drawing = door.drawing()
+        shown = ' '.join(drawing[:4]) if drawing else ''
+        check(r.get('running') and r.get('frames', 0) > 0 and r.get('status') == 0 and
+              shown.startswith(wanted),
+              f'{what}: the door draws ({r.get("frames")} frames), runs until Esc '
+              f'(running {r.get("running")}), ends with 0 ({r.get("status")}), drawing {shown!r} '
+              f'{r.get("problem", "")}')
+        # The largest screen's cells and pictures take some megabytes; a sanitizer's build
+        # more. A size taken as given took gigabytes.
+        check(r.get('memory') is not None and r['memory'] < 400,
+              f'{what}: at most {r.get("memory")} MB of memory')
+
+
+def part_cut(tunnelad, work):
+    answer = b'\x1b[6;16;8t\x1b[25;80R\x1b[1;2R\x1b[?62;4c'
+    renders = ['cp437', 'cells', 'sixel']
+    results = {}
+
+    def call(render):
+        door = SocketDoor(tunnelad, os.path.join(work, render),
+                          ['--bps', '300', '--render', render])
+        result = results[render] = {'door': door}
+        # The query takes the line 2.5 s at 300 bps, then the first frame's many seconds start.
+        if not wait_for(lambda: QUERY_END in door.got(), 6):
+            return
+        door.send(answer)
+        if not wait_for(lambda: frames(read_trace(door.trace)), 5):
+            return
+        time.sleep(0.7)
+        sent = time.monotonic()
+        door.send(b'\x1b')
+        result['status'] = door.ended(8)
+        result['seconds'] = time.monotonic() - sent
+
+    threads = [threading.Thread(target=call, args=(render,)) for render in renders]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    for render in renders:
+        r = results[render]
+        got = r['door'].got()
+        end = END_SEQUENCE + (b'' if render == 'cp437' else ALTERNATE_END)
+        before = got[:-len(end)]
+        check(r.get('status') == 0 and r.get('seconds', 99) < 2,
+              f'{render}: Esc at 300 bps ends the door with 0 ({r.get("status")}) within 2 s '
+              f'({r.get("seconds", 0):.1f} s)')
+        check(got.endswith(end) and open_sequence(before) is None,
+              f'{render}: the end sequence follows whole sequences (open: '
+              f'{open_sequence(before)}), ends {got[-40:]!r}')
+        if render == 'cells':
+            try:
+                before.decode('utf-8')
+                check(True, 'cells: no UTF-8 character cut')
+            except UnicodeDecodeError as e:
+                check(False, f'cells: a UTF-8 character cut: {e}')
+
+
 def part_terminal(tunnelad, work):
     sock = os.path.join(work, 'tmux')
     trace = os.path.join(work, 'trace')
@@ -394,7 +608,8 @@ def main():
         sys.exit(77)
     with tempfile.TemporaryDirectory() as work:
         {'keys': part_keys, 'ends': part_ends, 'slow': part_slow,
-         'terminal': part_terminal, 'backlog': part_backlog}[part](tunnelad, work)
+         'terminal': part_terminal, 'backlog': part_backlog, 'answers': part_answers,
+         'cut': part_cut}[part](tunnelad, work)
     if failures:
         print(f'{len(failures)} failure(s)')
         sys.exit(1)
