@@ -1,8 +1,8 @@
-#include "tunnelad/hosts/common/refresh_pacing.h"
+#include "hostkit/refresh_pacing.h"
 
 #include <gtest/gtest.h>
 
-namespace tunnelad {
+namespace hostkit {
 
 namespace {
 
@@ -97,4 +97,4 @@ TEST(NextRetrace, StallIsNotMadeUpByABurst) {
 
 }  // namespace
 
-}  // namespace tunnelad
+}  // namespace hostkit
