@@ -1,8 +1,9 @@
 // GraphicsDisplay: everything the tunnel ad needs of the machine, as plain operations.
 // A 320 x 200 screen of palette indices, a 256-entry palette of 6-bit colours, a 40 x 25 grid
 // of 8 x 8 text cells drawn into the same pixels, block copies, a keyboard poll that never
-// waits, the time of day and a fixed random sequence; the shared arithmetic comes from
-// runtime/runtime.h. Waiting for the retrace is the host's, between the ad's steps (host.h).
+// waits (hostkit/key_string.h), the time of day (hostkit/time_of_day.h) and a fixed random
+// sequence; the shared arithmetic comes from runtime/runtime.h. Waiting for the retrace is the
+// host's, between the ad's steps (host.h).
 //
 // The animation code calls only these functions. They have one implementation (display.cpp),
 // which asks a DisplayHost (below) for what only a machine can give and keeps the pixels and
@@ -12,17 +13,15 @@
 
 #include <cstdint>
 
+#include "hostkit/key_string.h"
+#include "hostkit/time_of_day.h"
 #include "runtime/runtime.h"
 
 namespace tunnelad {
 
-// Time of day as the PC clock gives it.
-struct TimeOfDay {
-  uint8_t hours = 0;       // 0..23
-  uint8_t minutes = 0;     // 0..59
-  uint8_t seconds = 0;     // 0..59
-  uint8_t hundredths = 0;  // 0..99
-};
+// The PC's key strings and clock (KeyString, TimeOfDay) are the host kit's, which every host
+// shares; the ad and its hosts name them, and the rest of the kit, as their own.
+using namespace hostkit;
 
 constexpr int16_t kScreenWidth = 320;   // pixels
 constexpr int16_t kScreenHeight = 200;  // pixels
@@ -42,29 +41,6 @@ struct PixelBlock {
   int16_t height = 0;
   uint8_t pixels[kMaxBlockPixels] = {};
 };
-
-// What PollKey hands back: nothing, one character code, or NUL followed by a scan code.
-struct KeyString {
-  uint8_t length = 0;
-  uint8_t bytes[2] = {0, 0};
-
-  // The whole string is compared; bytes past the length do not count.
-  bool operator==(const KeyString& other) const {
-    if (length != other.length) return false;
-    for (uint8_t i = 0; i < length; ++i)
-      if (bytes[i] != other.bytes[i]) return false;
-    return true;
-  }
-};
-
-constexpr uint8_t kKeyEsc = 27;
-constexpr uint8_t kScanUp = 72;
-constexpr uint8_t kScanLeft = 75;
-constexpr uint8_t kScanRight = 77;
-constexpr uint8_t kScanDown = 80;
-
-constexpr KeyString CharKey(uint8_t code) { return KeyString{1, {code, 0}}; }
-constexpr KeyString ScanKey(uint8_t scan) { return KeyString{2, {0, scan}}; }
 
 // What a host gives the display: the few things only a machine can (host.h says how a host
 // drives the ad).

@@ -6,7 +6,7 @@
 //   while (RunStep(ad)) { present the screen; wait for the next retrace }
 //
 // A pass is three steps, each ending where the VGA's retrace is awaited. A host that can block
-// loops so (RunBlocking and RunBlockingPass, hosts/common/blocking_run.h); a host with a clock of
+// loops so (RunBlocking and RunBlockingPass, tunnelad.h); a host with a clock of
 // its own (a browser page's animation frames) calls RunStep once for every retrace its
 // clock says has passed, and presents once a frame of its own.
 //

@@ -3,11 +3,17 @@
 // tool, a browser page, DOS and the tests all run the same start-up and the same passes.
 //
 // A pass is three steps, each ending where the display's retrace is awaited; the host presents
-// and waits between them (host.h).
+// and waits between them (host.h). A host that can block (the window, the framebuffer, the
+// headless host, DOS) runs the whole program with RunBlocking:
+//
+//   while (RunStep(ad)) afterStep();   // afterStep presents, and returns at the next retrace
+//
+// The loops are templates, so that DOS builds them freestanding and inlines its retrace wait.
 #pragma once
 
 #include <cstdint>
 
+#include "cli/exit_status.h"
 #include "tunnelad/board.h"
 #include "tunnelad/content.h"
 #include "tunnelad/letters.h"
@@ -47,5 +53,25 @@ bool RunStep(TunnelAd& ad);
 
 // The key table: applies one polled key to the tunnel's controls. True for Esc.
 bool ApplyKey(TunnelControl& control, const KeyString& key);
+
+// The rest of the pass under way, each step followed by afterStep; from a pass's start that is
+// one whole pass. False once Esc has ended the program.
+template <class AfterStep>
+bool RunBlockingPass(TunnelAd& ad, AfterStep afterStep) {
+  do {
+    if (!RunStep(ad)) return false;
+    afterStep();
+  } while (ad.nextStep != PassStep::kTunnel);
+  return true;
+}
+
+// Start-up and passes until Esc: the whole program, on a board the host has checked. Returns
+// the exit status.
+template <class AfterStep>
+int RunBlocking(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board, AfterStep afterStep) {
+  if (!StartTunnelAd(ad, host, board)) return cli::kExitNoDisplay;
+  while (RunStep(ad)) afterStep();
+  return cli::kExitOk;
+}
 
 }  // namespace tunnelad

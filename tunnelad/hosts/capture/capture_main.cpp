@@ -22,6 +22,7 @@
 #include "capturekit/video_files.h"
 #include "cli/exit_status.h"
 #include "cli/output_files.h"
+#include "hostkit/screen_frame.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/hosts/capture/capture_options.h"
 #include "tunnelad/hosts/capture/capture_progress.h"
@@ -33,13 +34,12 @@
 namespace tunnelad {
 namespace {
 
-using Palette8 = std::array<uint8_t, capturekit::kPaletteBytes>;
+static_assert(capturekit::kPaletteBytes == hostkit::kPaletteBytes);
 
-// The screen's palette with 8-bit channels, as PNG and GIF take it.
-Palette8 WidenedPalette() {
-  Palette8 widened;
-  for (int i = 0; i < capturekit::kPaletteBytes; ++i) widened[i] = vga::Dac6To8(ScreenPalette()[i]);
-  return widened;
+// The screen as it stands with its palette widened to 8-bit channels, as PNG, GIF and the
+// video take it.
+hostkit::ScreenFrame WidenedScreen() {
+  return hostkit::WidenFrame(ScreenPixels(), kScreenWidth, kScreenHeight, ScreenPalette());
 }
 
 // The screen as it stands, with palette for its colours.
@@ -102,7 +102,7 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   // still open.
   capturekit::GifAnimation animation;
   if (gif != nullptr &&
-      !animation.Begin(gif, kScreenWidth, kScreenHeight, WidenedPalette().data(), options.scale,
+      !animation.Begin(gif, kScreenWidth, kScreenHeight, WidenedScreen().palette, options.scale,
                        /*animated=*/options.passes > 1))
     return failed(gif);
   capturekit::VideoWriter movie;
@@ -142,13 +142,13 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   const ScriptedEnd end = host.RunScripted(gAd, options.passes, options.keys, [&](uint32_t pass) {
     if (gif != nullptr) {
       clock.AdvanceTo(host.Retraces() - loopStart);
-      if (!animation.AddFrame(ScreenPixels(), WidenedPalette().data(),
+      if (!animation.AddFrame(ScreenPixels(), WidenedScreen().palette,
                               static_cast<uint16_t>(clock.TakeHundredths()))) {
         failedFrame = gif;
         return false;
       }
     }
-    if (video != nullptr && !movie.AddFrame(ScreenPixels(), WidenedPalette().data())) {
+    if (video != nullptr && !movie.AddFrame(ScreenPixels(), WidenedScreen().palette)) {
       failedFrame = video;
       return false;
     }
@@ -173,17 +173,17 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
   if (end.why == ScriptedEnd::Why::kStopped)
     return failedFrame == video ? videoFailed() : failed(failedFrame);
 
-  const Palette8 widened = WidenedPalette();
+  const hostkit::ScreenFrame widened = WidenedScreen();
   // With no pass run (--passes 0, or Esc at pass 1) the GIF and the video still show the
   // screen.
   if (gif != nullptr && animation.Frames() == 0 &&
-      !animation.AddFrame(ScreenPixels(), widened.data(), 0))
+      !animation.AddFrame(ScreenPixels(), widened.palette, 0))
     return failed(gif);
-  if (video != nullptr && movie.Frames() == 0 && !movie.AddFrame(ScreenPixels(), widened.data()))
+  if (video != nullptr && movie.Frames() == 0 && !movie.AddFrame(ScreenPixels(), widened.palette))
     return videoFailed();
   if (raw != nullptr && !capturekit::WriteRawFrame(raw, Screen(ScreenPalette())))
     return failed(raw);
-  if (png != nullptr && !capturekit::WritePngFrame(png, Screen(widened.data()), options.scale))
+  if (png != nullptr && !capturekit::WritePngFrame(png, Screen(widened.palette), options.scale))
     return failed(png);
   if (gif != nullptr && !animation.Finish()) return failed(gif);
   auto write = [](std::FILE* stream, const std::string& bytes) {

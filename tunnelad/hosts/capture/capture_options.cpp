@@ -81,7 +81,7 @@ cli::OptionParser::Result ParseCaptureOptions(int argc, const char* const* argv,
   cli::OptionParser parser;
   parser.AddWholeNumber("--passes", 0, kMaxPasses, options.passes);
   parser.Add("--clock", [&options](const std::string& value) {
-    if (ParseTimeOfDay(value.c_str(), options.startHundredths)) return std::string();
+    if (hostkit::ParseTimeOfDay(value.c_str(), options.startHundredths)) return std::string();
     return cli::Quoted(value) + " is not a time of day HH:MM:SS.CC";
   });
   parser.Add("--keys", [&](const std::string& value) {

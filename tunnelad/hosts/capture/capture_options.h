@@ -11,8 +11,8 @@
 
 #include "capturekit/indexed_picture.h"
 #include "cli/arguments.h"
-#include "tunnelad/hosts/common/key_script.h"
-#include "tunnelad/hosts/common/time_of_day.h"
+#include "hostkit/key_script.h"
+#include "hostkit/time_of_day.h"
 
 namespace tunnelad {
 
@@ -20,8 +20,8 @@ constexpr const char* kProgram = "tunnelad-capture";
 
 struct CaptureOptions {
   uint32_t passes = 230;  // about ten seconds of the ad
-  uint32_t startHundredths = kNoon;
-  std::vector<ScriptedKey> keys;  // in the order they are pushed
+  uint32_t startHundredths = hostkit::kNoon;
+  std::vector<hostkit::ScriptedKey> keys;  // in the order they are pushed
   capturekit::ImageScale scale;
   bool scaleGiven = false;  // a video without --scale is 5 x 6, the picture the ad showed
   std::string rawPath, pngPath, gifPath, videoPath;

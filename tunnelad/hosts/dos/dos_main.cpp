@@ -10,7 +10,6 @@
 #include "dos/machine.h"
 #include "tunnelad/board_file/tunnel_board_block.h"
 #include "tunnelad/host.h"
-#include "tunnelad/hosts/common/blocking_run.h"
 #include "tunnelad/tunnelad.h"
 
 namespace tunnelad {

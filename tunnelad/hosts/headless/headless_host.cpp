@@ -1,6 +1,5 @@
 #include "tunnelad/hosts/headless/headless_host.h"
 
-#include "tunnelad/hosts/common/blocking_run.h"
 
 namespace tunnelad {
 

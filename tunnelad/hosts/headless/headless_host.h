@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "tunnelad/host.h"
-#include "tunnelad/hosts/common/key_script.h"
-#include "tunnelad/hosts/common/time_of_day.h"
-#include "tunnelad/hosts/key_buffer.h"
+#include "hostkit/key_script.h"
+#include "hostkit/time_of_day.h"
+#include "hostkit/key_buffer.h"
 #include "tunnelad/tunnelad.h"
 
 namespace tunnelad {

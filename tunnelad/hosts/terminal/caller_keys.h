@@ -13,7 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tunnelad/hosts/key_buffer.h"
+#include "hostkit/key_buffer.h"
+#include "tunnelad/display.h"
 
 namespace tunnelad {
 

@@ -1,5 +1,5 @@
 // The pace of the tunnel on a caller's line: the ad's steps at the refreshes of the 70.086 Hz
-// grid (hosts/common/refresh_pacing.h), three a pass, whatever the line does; a late step
+// grid (hostkit/refresh_pacing.h), three a pass, whatever the line does; a late step
 // runs at once and a stall is never made up by a burst. Each finished pass's frame goes to the
 // line only when nothing of an earlier frame still waits in it, so the line holds at most one
 // frame and the next frame sent is never older than the pass it was drawn at. Frames the line
@@ -9,7 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tunnelad/hosts/common/refresh_pacing.h"
+#include "hostkit/refresh_pacing.h"
+#include "tunnelad/display.h"
 
 namespace tunnelad {
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <string>
 
@@ -15,10 +14,10 @@
 #include "door/line_pacer.h"
 #include "door/session.h"
 #include "door/standard_error.h"
+#include "hostkit/key_buffer.h"
+#include "hostkit/time_of_day.h"
 #include "tunnelad/host.h"
-#include "tunnelad/hosts/common/time_of_day.h"
 #include "tunnelad/hosts/drawing/drawer.h"
-#include "tunnelad/hosts/key_buffer.h"
 #include "tunnelad/hosts/terminal/caller_keys.h"
 #include "tunnelad/hosts/terminal/door_pace.h"
 #include "tunnelad/hosts/terminal/kept_frame.h"
@@ -57,7 +56,7 @@ class DoorHost final : public DisplayHost, door::SessionScreen {
             static_cast<unsigned long long>(steps_));
     return key;
   }
-  TimeOfDay TimeNow() override;
+  TimeOfDay TimeNow() override { return hostkit::SystemTimeOfDay(); }
   void CloseScreen() override {}
 
   int Run(TunnelAd& ad, const TunnelBoard& board);
@@ -104,17 +103,6 @@ class DoorHost final : public DisplayHost, door::SessionScreen {
   std::string out_;
   int traceFd_ = -1;
 };
-
-TimeOfDay DoorHost::TimeNow() {
-  timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local;
-  localtime_r(&now.tv_sec, &local);
-  // A leap second reads as the last second of its minute.
-  const uint32_t seconds =
-      static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59));
-  return TimeFromHundredths(seconds * 100 + static_cast<uint32_t>(now.tv_nsec / 10000000));
-}
 
 int DoorHost::Run(TunnelAd& ad, const TunnelBoard& board) {
   ad_ = &ad;

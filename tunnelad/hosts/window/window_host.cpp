@@ -13,10 +13,11 @@
 #include <iterator>
 #include <string>
 
-#include "tunnelad/hosts/common/refresh_pacing.h"
+#include "hostkit/refresh_pacing.h"
+#include "hostkit/time_of_day.h"
+#include "tty/raw_terminal.h"
 #include "tunnelad/hosts/window/window_desktop.h"
 #include "tunnelad/hosts/window/window_keys.h"
-#include "tty/raw_terminal.h"
 
 namespace tunnelad {
 
@@ -28,20 +29,6 @@ constexpr int kReportPauseMs = 500;
 // SDL's events are taken when the display has sent something, and besides at least this
 // often, for what SDL does on its own clock (it nudges the screen saver every 30 s).
 constexpr uint64_t kRetracesBetweenLooks = 70;
-
-int64_t MonotonicNs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-void SleepUntilNs(int64_t deadlineNs) {
-  timespec until;
-  until.tv_sec = static_cast<time_t>(deadlineNs / 1'000'000'000);
-  until.tv_nsec = static_cast<long>(deadlineNs % 1'000'000'000);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-  }
-}
 
 // The terminal while the failure report waits for its key, for a signal that ends the wait to
 // give its modes back.
@@ -113,7 +100,8 @@ bool WindowHost::OpenScreen() {
   // A window larger than the display would cost its pixels at every present, for nothing seen.
   int width = start_.width, height = start_.height;
   if (FitWithinDisplay(width, height))
-    std::fprintf(stderr, "tunnelad: --window %dx%d is larger than the display; the window is %dx%d\n",
+    std::fprintf(stderr,
+                 "tunnelad: --window %dx%d is larger than the display; the window is %dx%d\n",
                  start_.width, start_.height, width, height);
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                              height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
@@ -201,19 +189,7 @@ KeyString WindowHost::TakeKey() {
   return keys_.Take();
 }
 
-TimeOfDay WindowHost::TimeNow() {
-  timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local;
-  localtime_r(&now.tv_sec, &local);
-  TimeOfDay time;
-  time.hours = static_cast<uint8_t>(local.tm_hour);
-  time.minutes = static_cast<uint8_t>(local.tm_min);
-  // A leap second reads as the last second of its minute, as a PC clock never shows 60.
-  time.seconds = static_cast<uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
-  time.hundredths = static_cast<uint8_t>(now.tv_nsec / 10'000'000);
-  return time;
-}
+TimeOfDay WindowHost::TimeNow() { return SystemTimeOfDay(); }
 
 void WindowHost::CloseScreen() {
   CloseWindow();

@@ -1,7 +1,7 @@
 // The desktop window's host of the tunnel ad, through SDL2: the window at 4:3 with sharp
 // pixels (window_present.h), fullscreen with or without a window manager, the keys as a PC's
 // keyboard buffer (window_keys.h), the time of day from the system clock, and the wait after
-// each of the ad's steps on a 70.086 Hz grid (hosts/common/refresh_pacing.h). When no window
+// each of the ad's steps on a 70.086 Hz grid (hostkit/refresh_pacing.h). When no window
 // can be opened, the failure report goes to standard error, and a person at a terminal
 // answers it with a key.
 #pragma once
@@ -10,13 +10,20 @@
 
 #include <cstdint>
 
+#include "hostkit/picture_fit.h"
 #include "tunnelad/host.h"
 #include "tunnelad/hosts/window/window_keys.h"
 #include "tunnelad/hosts/window/window_present.h"
-#include "tunnelad/hosts/window/window_view.h"
 #include "tunnelad/hosts/window/window_x11_present.h"
 
 namespace tunnelad {
+
+// Three times the screen across, and the height that gives 4:3.
+constexpr int kWindowWidth = 960;
+constexpr int kWindowHeight = 720;
+// The window sizes --window takes, each side.
+constexpr int kWindowSideMin = 64;
+constexpr int kWindowSideMax = 16384;
 
 // How the window opens.
 struct WindowStart {

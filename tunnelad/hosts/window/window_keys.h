@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "tunnelad/display.h"
-#include "tunnelad/hosts/key_buffer.h"
+#include "hostkit/key_buffer.h"
 
 namespace tunnelad {
 

@@ -5,7 +5,7 @@
 // left running unattended, the mouse pointer is hidden over the window and the desktop's
 // screen saver is held off while the program runs. PresentAtRetrace stands in for the VGA's
 // vertical retrace after each of the ad's steps: it sleeps to the next refresh of a 70.086 Hz
-// grid (hosts/common/refresh_pacing.h) and presents the screen then. Key events fill a
+// grid (hostkit/refresh_pacing.h) and presents the screen then. Key events fill a
 // PC-style keyboard buffer (window_keys.h). Closing the window acts like Esc. When no window
 // can be opened, the failure report goes to standard error instead.
 //
@@ -18,13 +18,11 @@
 #include <optional>
 #include <string>
 
-#include "tunnelad/board_file/tunnel_board_file.h"
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
-#include "tunnelad/hosts/common/blocking_run.h"
+#include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/hosts/terminal/terminal_main.h"
 #include "tunnelad/hosts/window/window_host.h"
-#include "tunnelad/hosts/window/window_view.h"
 #include "tunnelad/tunnelad.h"
 
 namespace tunnelad {
@@ -78,7 +76,8 @@ int main(int argc, char** argv) {
   });
   cli::ArgumentProblem problem;
   const cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
-  if (result != cli::OptionParser::Result::kRun) return cli::FinishParse(result, kProgram, Usage(), problem);
+  if (result != cli::OptionParser::Result::kRun)
+    return cli::FinishParse(result, kProgram, Usage(), problem);
   const TunnelBoard* board = TunnelBoardFor(boardPath);
   if (board == nullptr) return cli::kExitBadBoard;
   int status = RunBlocking(ad, host, *board, [] { host.PresentAtRetrace(); });

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "tunnelad/hosts/window/window_view.h"
+#include "hostkit/picture_fit.h"
 #include "vga/vga.h"
 
 namespace tunnelad {

@@ -1,7 +1,7 @@
 // How the window shows the screen: the 320 x 200 palette indices scaled to the 4:3 picture
-// (window_view.h) with sharp pixels, drawn into the window's pixel memory. Only what changed
-// since the last present is drawn, and the rows that hold it are named as rectangles for the
-// display to update. Plain memory work: the window host locks its surface, hands it over as a
+// (hostkit/picture_fit.h) with sharp pixels, drawn into the window's pixel memory. Only what
+// changed since the last present is drawn, and the rows that hold it are named as rectangles for
+// the display to update. Plain memory work: the window host locks its surface, hands it over as a
 // Canvas and sends the rectangles; the tests hand over a buffer of their own.
 #pragma once
 
@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "hostkit/picture_fit.h"
 #include "tunnelad/display.h"
-#include "tunnelad/hosts/window/window_view.h"
 
 namespace tunnelad {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tunnelad/host.h"
-#include "tunnelad/hosts/common/key_script.h"
+#include "hostkit/key_script.h"
 #include "tunnelad/hosts/drawing/drawer.h"
 #include "tunnelad/hosts/headless/headless_host.h"
 #include "tunnelad/tunnelad.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "tunnelad/hosts/window/window_view.h"
+#include "hostkit/picture_fit.h"
 
 namespace tunnelad {
 

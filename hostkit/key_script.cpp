@@ -1,10 +1,10 @@
-#include "tunnelad/hosts/common/key_script.h"
+#include "hostkit/key_script.h"
 
 #include <algorithm>
 
 #include "cli/arguments.h"
 
-namespace tunnelad {
+namespace hostkit {
 
 namespace {
 
@@ -72,4 +72,4 @@ bool ParseKeyScript(std::string_view list, uint32_t passes, std::vector<Scripted
   return true;
 }
 
-}  // namespace tunnelad
+}  // namespace hostkit

@@ -1,13 +1,11 @@
-// What the hosts share: the blocking loop, the scripted run the capture tool and the page's
-// fixed frames make, and the time of day from hundredths and from text.
+// How hosts drive the ad: the blocking loop, and the scripted run the capture tool and the
+// page's fixed frames make.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "cli/exit_status.h"
-#include "tunnelad/hosts/common/blocking_run.h"
-#include "tunnelad/hosts/common/time_of_day.h"
 #include "tunnelad/hosts/headless/headless_host.h"
 
 namespace tunnelad {
@@ -102,33 +100,6 @@ TEST(ScriptedRun, KeysAreTypedJustBeforeTheirPassInTheScriptsOrder) {
   // Towards at 5, then Up in pass 2 (away at 5), then + in pass 3 (away at 6).
   EXPECT_EQ(phases, (std::vector<uint8_t>{uint8_t(phase - 5), phase, uint8_t(phase + 6)}));
   EXPECT_EQ(host.Keys().Size(), 0);
-}
-
-TEST(TimeOfDayTest, HundredthsAsThePcClockShowsThem) {
-  struct {
-    uint32_t hundredths;
-    TimeOfDay time;
-  } cases[] = {{0, {0, 0, 0, 0}},
-               {kNoon + 5, {12, 0, 0, 5}},
-               {372304, {1, 2, 3, 4}},
-               {kHundredthsPerDay - 1, {23, 59, 59, 99}},
-               {kHundredthsPerDay + 372304, {1, 2, 3, 4}}};
-  for (auto c : cases) {
-    const TimeOfDay t = TimeFromHundredths(c.hundredths);
-    EXPECT_EQ(t.hours, c.time.hours) << c.hundredths;
-    EXPECT_EQ(t.minutes, c.time.minutes) << c.hundredths;
-    EXPECT_EQ(t.seconds, c.time.seconds) << c.hundredths;
-    EXPECT_EQ(t.hundredths, c.time.hundredths) << c.hundredths;
-  }
-}
-
-TEST(TimeOfDayTest, ParsesOnlyValidTimes) {
-  uint32_t t = 0;
-  ASSERT_TRUE(ParseTimeOfDay("01:02:03.04", t));
-  EXPECT_EQ(t, 372304u);
-  const char* bad[] = {"24:00:00.00", "12:60:00.00",  "12:00:60.00", "12:00:00",
-                       "1:00:00.00",  "12:00:00.000", "aa:00:00.00", ""};
-  for (const char* b : bad) EXPECT_FALSE(ParseTimeOfDay(b, t)) << '"' << b << '"';
 }
 
 }  // namespace

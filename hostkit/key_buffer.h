@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "tunnelad/display.h"
+#include "hostkit/key_string.h"
 
-namespace tunnelad {
+namespace hostkit {
 
 class KeyBuffer {
  public:
@@ -38,4 +38,4 @@ class KeyBuffer {
   uint8_t count_ = 0;
 };
 
-}  // namespace tunnelad
+}  // namespace hostkit

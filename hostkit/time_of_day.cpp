@@ -1,8 +1,11 @@
-#include "tunnelad/hosts/common/time_of_day.h"
+#include "hostkit/time_of_day.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <cctype>
 
-namespace tunnelad {
+namespace hostkit {
 
 namespace {
 
@@ -40,4 +43,19 @@ bool ParseTimeOfDay(const char* text, uint32_t& hundredths) {
   return true;
 }
 
-}  // namespace tunnelad
+TimeOfDay LocalTimeOfDay(int64_t epochSeconds, int32_t nanoseconds) {
+  const time_t seconds = static_cast<time_t>(epochSeconds);
+  tm local;
+  localtime_r(&seconds, &local);
+  const uint32_t second =
+      static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59));
+  return TimeFromHundredths(second * 100 + static_cast<uint32_t>(nanoseconds / 10'000'000));
+}
+
+TimeOfDay SystemTimeOfDay() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return LocalTimeOfDay(now.tv_sec, static_cast<int32_t>(now.tv_nsec));
+}
+
+}  // namespace hostkit

@@ -1,14 +1,15 @@
 // Retrace pacing for a host without a vertical retrace of its own: a grid of refreshes at the
 // 70.086 Hz of the 320 x 200 x 256 mode, counted from a start moment on a monotonic clock.
 // Every refresh time is computed from the start, never by adding up periods, so a long run
-// does not drift. Pure arithmetic on nanoseconds: the window host reads the clock and sleeps.
+// does not drift. The grid itself is arithmetic on nanoseconds; RefreshClock puts it on the
+// system's monotonic clock and sleeps, for a host that has nothing else to wait for.
 #pragma once
 
 #include <cstdint>
 
 #include "vga/vga.h"
 
-namespace tunnelad {
+namespace hostkit {
 
 constexpr int64_t kNsPerKilosecond = 1'000'000'000'000;
 
@@ -31,4 +32,27 @@ struct RetraceStep {
 // its own, so the next wait sleeps again and a stall is never made up by a burst of passes.
 RetraceStep NextRetrace(uint64_t last, int64_t elapsedNs);
 
-}  // namespace tunnelad
+// The monotonic clock in nanoseconds, and a sleep until a moment on it (a signal's
+// interruption sleeps on).
+int64_t MonotonicNs();
+void SleepUntilNs(int64_t deadlineNs);
+
+// The grid on the monotonic clock: Start makes now refresh 0, and each Wait sleeps to the next
+// refresh as NextRetrace says.
+class RefreshClock {
+ public:
+  void Start() {
+    startNs_ = MonotonicNs();
+    refresh_ = 0;
+  }
+  // Returns at the next refresh; false when it had passed already and Wait returned at once.
+  bool Wait();
+  uint64_t Refresh() const { return refresh_; }
+  int64_t StartNs() const { return startNs_; }
+
+ private:
+  int64_t startNs_ = 0;
+  uint64_t refresh_ = 0;
+};
+
+}  // namespace hostkit

@@ -1,6 +1,10 @@
-#include "tunnelad/hosts/common/refresh_pacing.h"
+#include "hostkit/refresh_pacing.h"
 
-namespace tunnelad {
+#include <time.h>
+
+#include <cerrno>
+
+namespace hostkit {
 
 int64_t RefreshTimeNs(uint64_t n) {
   // Whole kiloseconds first, so that the product below stays far inside 64 bits for any run.
@@ -36,4 +40,25 @@ RetraceStep NextRetrace(uint64_t last, int64_t elapsedNs) {
   return step;
 }
 
-}  // namespace tunnelad
+int64_t MonotonicNs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void SleepUntilNs(int64_t deadlineNs) {
+  timespec until;
+  until.tv_sec = static_cast<time_t>(deadlineNs / 1'000'000'000);
+  until.tv_nsec = static_cast<long>(deadlineNs % 1'000'000'000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
+
+bool RefreshClock::Wait() {
+  const RetraceStep step = NextRetrace(refresh_, MonotonicNs() - startNs_);
+  if (step.sleep) SleepUntilNs(startNs_ + step.wakeNs);
+  refresh_ = step.refresh;
+  return step.sleep;
+}
+
+}  // namespace hostkit

@@ -1,8 +1,8 @@
-#include "tunnelad/hosts/common/refresh_pacing.h"
+#include "hostkit/refresh_pacing.h"
 
 #include <gtest/gtest.h>
 
-namespace tunnelad {
+namespace hostkit {
 
 namespace {
 
@@ -95,6 +95,26 @@ TEST(NextRetrace, StallIsNotMadeUpByABurst) {
   EXPECT_GE(now - stallEnd, 9 * kPeriodNs);
 }
 
+// On the system's clock: each Wait returns no earlier than the refresh it counts, and one that
+// comes after a stall counts the latest refresh that has passed, so none is made up later.
+TEST(RefreshClock, WaitsOnTheGridAndSkipsWhatAStallMissed) {
+  RefreshClock clock;
+  clock.Start();
+  ASSERT_EQ(clock.Refresh(), 0u);
+  clock.Wait();
+  EXPECT_GE(clock.Refresh(), 1u);
+  EXPECT_GE(MonotonicNs() - clock.StartNs(), RefreshTimeNs(clock.Refresh()));
+
+  SleepUntilNs(clock.StartNs() + 100'000'000);  // a stall of seven refreshes and more
+  EXPECT_FALSE(clock.Wait()) << "a wait after the stall returns at once";
+  const uint64_t afterStall = clock.Refresh();
+  EXPECT_GE(afterStall, 7u);
+  EXPECT_LE(RefreshTimeNs(afterStall), MonotonicNs() - clock.StartNs());
+  clock.Wait();
+  EXPECT_GT(clock.Refresh(), afterStall);
+  EXPECT_GE(MonotonicNs() - clock.StartNs(), RefreshTimeNs(clock.Refresh()));
+}
+
 }  // namespace
 
-}  // namespace tunnelad
+}  // namespace hostkit

@@ -1,6 +1,6 @@
-// The keys tunnelad-capture presses, as --keys gives them: PASS:KEY items separated by commas,
-// KEY a named key or one printable character. Passes are counted from 1, and the keys of one
-// pass are typed in the order the list gives them.
+// The keys a scripted run presses (a capture's --keys, a page's keys=): PASS:KEY items
+// separated by commas, KEY a named key or one printable character. Passes are counted from 1,
+// and the keys of one pass are typed in the order the list gives them.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tunnelad/display.h"
+#include "hostkit/key_string.h"
 
-namespace tunnelad {
+namespace hostkit {
 
 struct ScriptedKey {
   uint32_t pass;
@@ -22,4 +22,4 @@ struct ScriptedKey {
 bool ParseKeyScript(std::string_view list, uint32_t passes, std::vector<ScriptedKey>& keys,
                     std::string& message);
 
-}  // namespace tunnelad
+}  // namespace hostkit

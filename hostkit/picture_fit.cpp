@@ -1,6 +1,6 @@
-#include "tunnelad/hosts/window/window_view.h"
+#include "hostkit/picture_fit.h"
 
-namespace tunnelad {
+namespace hostkit {
 
 PictureRect FitPicture(int width, int height) {
   if (width <= 0 || height <= 0) return PictureRect{};
@@ -17,4 +17,4 @@ PictureRect FitPicture(int width, int height) {
   return rect;
 }
 
-}  // namespace tunnelad
+}  // namespace hostkit

@@ -1,8 +1,8 @@
-#include "tunnelad/hosts/window/window_view.h"
+#include "hostkit/picture_fit.h"
 
 #include <gtest/gtest.h>
 
-namespace tunnelad {
+namespace hostkit {
 
 namespace {
 
@@ -11,7 +11,7 @@ TEST(FitPicture, LargestCentredFourByThree) {
     int width, height;
     PictureRect expected;
   } cases[] = {
-      {kWindowWidth, kWindowHeight, {0, 0, 960, 720}},
+      {960, 720, {0, 0, 960, 720}},
       {1920, 1080, {240, 0, 1440, 1080}},  // bars left and right
       {1000, 500, {167, 0, 666, 500}},
       {800, 1000, {0, 200, 800, 600}},  // bars above and below
@@ -45,6 +45,7 @@ TEST(ScaledStart, EverySourcePixelGetsItsShareAndTheLineIsCovered) {
     // Nearest-neighbour: window pixel x shows source pixel x * source / size.
     for (int x = 0; x < c.size; ++x) {
       int i = x * c.source / c.size;
+      EXPECT_EQ(SourcePixel(x, c.size, c.source), i) << c.size << "/" << c.source << " at " << x;
       EXPECT_LE(ScaledStart(i, c.size, c.source), x) << c.size << "/" << c.source << " at " << x;
       EXPECT_GT(ScaledStart(i + 1, c.size, c.source), x)
           << c.size << "/" << c.source << " at " << x;
@@ -54,4 +55,4 @@ TEST(ScaledStart, EverySourcePixelGetsItsShareAndTheLineIsCovered) {
 
 }  // namespace
 
-}  // namespace tunnelad
+}  // namespace hostkit
