@@ -15,7 +15,7 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sdl2_x11"))
 from window_images import SCREEN_H, SCREEN_W, fit_picture  # noqa: E402 (the window's 4:3 box)
 
 PASSES = 40

@@ -1,4 +1,4 @@
-#include "tunnelad/hosts/window/window_present.h"
+#include "tunnelad/hosts/sdl2_x11/window_present.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tunnelad/hosts/window/window_keys.h"
+#include "tunnelad/hosts/sdl2_x11/window_keys.h"
 
 namespace tunnelad {
 

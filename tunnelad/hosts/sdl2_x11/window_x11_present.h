@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tunnelad/hosts/window/window_present.h"
+#include "tunnelad/hosts/sdl2_x11/window_present.h"
 
 namespace tunnelad {
 

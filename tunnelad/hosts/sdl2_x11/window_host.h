@@ -1,9 +1,15 @@
-// The desktop window's host of the tunnel ad, through SDL2: the window at 4:3 with sharp
-// pixels (window_present.h), fullscreen with or without a window manager, the keys as a PC's
-// keyboard buffer (window_keys.h), the time of day from the system clock, and the wait after
-// each of the ad's steps on a 70.086 Hz grid (hostkit/refresh_pacing.h). When no window
-// can be opened, the failure report goes to standard error, and a person at a terminal
-// answers it with a key.
+// The desktop window's host of the tunnel ad, through SDL2 on X11.
+//
+// Does: the window at 4:3 with sharp pixels and black bars (window_present.h), its pixels
+// straight on the X connection (window_x11_present.h); fullscreen with or without a window
+// manager, Alt+Enter and F11, the pointer hidden and the screen saver held off there
+// (window_desktop.h); the keys as a PC's keyboard buffer (window_keys.h); the time of day from
+// the system clock; the wait after each of the ad's steps on a 70.086 Hz grid
+// (hostkit/refresh_pacing.h). When no window can be opened, the failure report goes to
+// standard error, and a person at a terminal answers it with a key.
+//
+// Does not: draw (the ad's screen comes from ScreenPixels), hold any animation state, take
+// keys the ad does not know, or pick frames to skip: every step is presented.
 #pragma once
 
 #include <SDL.h>
@@ -12,9 +18,9 @@
 
 #include "hostkit/picture_fit.h"
 #include "tunnelad/host.h"
-#include "tunnelad/hosts/window/window_keys.h"
-#include "tunnelad/hosts/window/window_present.h"
-#include "tunnelad/hosts/window/window_x11_present.h"
+#include "tunnelad/hosts/sdl2_x11/window_keys.h"
+#include "tunnelad/hosts/sdl2_x11/window_present.h"
+#include "tunnelad/hosts/sdl2_x11/window_x11_present.h"
 
 namespace tunnelad {
 

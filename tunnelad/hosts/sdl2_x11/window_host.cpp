@@ -1,4 +1,4 @@
-#include "tunnelad/hosts/window/window_host.h"
+#include "tunnelad/hosts/sdl2_x11/window_host.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -16,8 +16,8 @@
 #include "hostkit/refresh_pacing.h"
 #include "hostkit/time_of_day.h"
 #include "tty/raw_terminal.h"
-#include "tunnelad/hosts/window/window_desktop.h"
-#include "tunnelad/hosts/window/window_keys.h"
+#include "tunnelad/hosts/sdl2_x11/window_desktop.h"
+#include "tunnelad/hosts/sdl2_x11/window_keys.h"
 
 namespace tunnelad {
 

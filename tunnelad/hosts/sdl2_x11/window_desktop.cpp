@@ -1,4 +1,4 @@
-#include "tunnelad/hosts/window/window_desktop.h"
+#include "tunnelad/hosts/sdl2_x11/window_desktop.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>

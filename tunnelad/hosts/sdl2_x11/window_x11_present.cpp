@@ -1,4 +1,4 @@
-#include "tunnelad/hosts/window/window_x11_present.h"
+#include "tunnelad/hosts/sdl2_x11/window_x11_present.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
