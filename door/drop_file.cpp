@@ -11,128 +11,23 @@
 #include <iterator>
 #include <vector>
 
+#include "door/drop_file_lines.h"
+
 namespace door {
 
 namespace {
 
+using drop_lines::Fields;
+using drop_lines::kSaturated;
+using drop_lines::Upper;
+
 // Longer than any drop file: a file this big is not one, and is not read whole into memory.
 constexpr std::streamsize kMaxFileBytes = 64 * 1024;
-// Past this a number only needs to be known as huge: it is clamped long before.
-constexpr int64_t kSaturated = int64_t{1} << 40;
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// The file's lines, ended by CR LF, LF or a lone CR; a DOS end-of-file byte ends the text.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  const size_t eof = text.find('\x1a');
-  if (eof != std::string_view::npos) text = text.substr(0, eof);
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
-// A signed whole number, or with fraction allowed a decimal one, whose fraction is dropped;
-// blanks around it. Huge values saturate instead of overflowing.
-std::optional<int64_t> ParseNumber(std::string_view text, bool fraction) {
-  text = Trimmed(text);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  int64_t value = 0;
-  size_t digits = 0;
-  size_t i = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
-    value = std::min(kSaturated, value * 10 + (text[i] - '0'));
-  if (fraction && i < text.size() && text[i] == '.') {
-    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++digits;
-  }
-  if (digits == 0 || i != text.size()) return std::nullopt;
-  return negative ? -value : value;
-}
 
 int64_t ClampSeconds(int64_t seconds) { return std::clamp<int64_t>(seconds, 0, kMaxSecondsLeft); }
 int64_t SecondsOfMinutes(int64_t minutes) {
   return ClampSeconds(std::clamp<int64_t>(minutes, -1, kSaturated) * 60);
 }
-
-// The lines of one file with the names of the fields read from them, so that every fault
-// names the line and what it should hold.
-class Fields {
- public:
-  explicit Fields(std::string_view text) : lines_(SplitLines(text)) {}
-
-  bool Has(int line) const { return line >= 1 && static_cast<size_t>(line) <= lines_.size(); }
-  // The line's text without blanks around it; empty where the file is shorter.
-  std::string_view Text(int line) const { return Has(line) ? Trimmed(lines_[line - 1]) : ""; }
-
-  // A needed line; false, with problem set, when the file is too short to hold it.
-  bool Need(int line, const char* what, std::string& problem) const {
-    if (Has(line)) return true;
-    problem = Where(line, what) + " is missing: the file has " + std::to_string(lines_.size()) +
-              (lines_.size() == 1 ? " line" : " lines");
-    return false;
-  }
-
-  std::optional<int64_t> Number(int line, const char* what, bool fraction,
-                                std::string& problem) const {
-    if (!Need(line, what, problem)) return std::nullopt;
-    const std::optional<int64_t> value = ParseNumber(Text(line), fraction);
-    if (!value) problem = Where(line, what) + ": " + cli::Quoted(Text(line)) + " is not a number";
-    return value;
-  }
-
-  // A line that may be missing or blank: fallback then. A value that is no number is a fault.
-  std::optional<int64_t> NumberOr(int line, const char* what, int64_t fallback,
-                                  std::string& problem) const {
-    if (Text(line).empty()) return fallback;
-    return Number(line, what, false, problem);
-  }
-
-  // "COMn" or "COMn:", any letter case: COM0 is a local logon, any other port a caller on the
-  // line the board gave the door.
-  std::optional<DropLine> ComPort(int line, std::string& problem) const {
-    const char* what = "comm port";
-    if (!Need(line, what, problem)) return std::nullopt;
-    std::string text = Upper(Text(line));
-    if (!text.empty() && text.back() == ':') text.pop_back();
-    std::optional<int64_t> port;
-    if (text.starts_with("COM")) port = ParseNumber(std::string_view(text).substr(3), false);
-    if (!port || *port < 0) {
-      problem =
-          Where(line, what) + ": " + cli::Quoted(Text(line)) + " is not COMn: (COM0: is local)";
-      return std::nullopt;
-    }
-    return *port == 0 ? DropLine::kLocal : DropLine::kBoard;
-  }
-
-  static std::string Where(int line, const char* what) {
-    return "line " + std::to_string(line) + " (" + what + ")";
-  }
-
- private:
-  std::vector<std::string_view> lines_;
-};
 
 // DOOR32.SYS: 1 comm type (0 local, 1 serial, 2 telnet), 2 comm or socket handle, 9 minutes
 // left, 10 emulation (0 ASCII, 1 ANSI, 2 AVATAR, 3 RIP, ...; all but ASCII take ANSI).

@@ -411,8 +411,14 @@ class SocketDoor:
         try:
             if not every:
                 self.sock.sendall(data)
-            for i in range(len(data) if every else 0):
-                self.sock.sendall(data[i:i + 1])
+            # An Esc goes with the byte after it: a test's sleep on a loaded machine can last
+            # longer than the door waits to tell a lone Esc from a sequence, which no modem's
+            # byte time does.
+            i = 0
+            while every and i < len(data):
+                n = 2 if data[i:i + 1] == b'\x1b' else 1
+                self.sock.sendall(data[i:i + n])
+                i += n
                 time.sleep(every)
         except OSError:
             pass
