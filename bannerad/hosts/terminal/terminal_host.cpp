@@ -216,11 +216,15 @@ void TerminalHost::Suspend() {
   repaintPending = 1;
 }
 
-// A hang-up is the caller gone; termination: the modes go back, then the signal takes its
-// usual course.
+// Every other ending signal: the screen stays as drawn and the colours and modes go back, as
+// at every other end, then the signal takes its usual course; a hang-up is the caller gone,
+// unless what is left still goes out.
 void TerminalHost::CheckQuit() {
   const int signal = quitSignal;
-  if (signal == 0) return;
+  if (signal == 0 || ending_) return;
+  ending_ = true;
+  Send(true);
+  Pump(NowUs(), true);
   if (signal == SIGHUP) LineLost();
   line_.RestoreModes();
   door::EndBySignal(signal);

@@ -9,8 +9,9 @@
 // the caller's time is used up, the ad ends with status 0 and says so. At every end the modes
 // of a terminal go back and the screen stays as drawn. A suspend (SIGTSTP) gives the terminal
 // back before the program stops, and on SIGCONT the ad takes it over again; then, and after
-// every SIGWINCH, the whole screen is painted again from the cells. The screen keeps the size
-// it had at start.
+// every SIGWINCH, the whole screen is painted again from the cells. Every other signal that
+// would end the program (door/door_signals.h) ends it by that signal once the colours and the
+// modes are back, SIGHUP with cli::kExitLineGone. The screen keeps the size it had at start.
 #pragma once
 
 #include <cstddef>
@@ -95,6 +96,7 @@ class TerminalHost final : public ConsoleHost {
   std::string out_;
   std::optional<int64_t> timeUpUs_;
   bool inputEnded_ = false;  // the end of input came with a break still to show
+  bool ending_ = false;      // a signal's end is under way
   int width_ = kDefaultWidth;
   int height_ = kDefaultHeight;
 };

@@ -84,6 +84,7 @@ class DoorHost final : public DisplayHost {
   void SendFrame(uint64_t refresh);
   void Restart();
   void CheckSignals();
+  [[noreturn]] void EndBySignal(int signal);
   [[noreturn]] void LineLost();
   bool SharedTerminal() const;
   template <class... Values>
@@ -112,6 +113,7 @@ class DoorHost final : public DisplayHost {
   bool asking_ = false;      // the terminal's answers are awaited: input is not keys
   bool draining_ = false;    // at the end: only what is queued counts
   bool inputEnded_ = false;  // the end of input came with a break still to end with
+  bool ending_ = false;      // a signal's end is under way
   int traceFd_ = -1;
 };
 
@@ -276,11 +278,7 @@ void DoorHost::Restart() {
 }
 
 void DoorHost::CheckSignals() {
-  if (const int signal = quitSignal; signal != 0) {
-    if (signal == SIGHUP) LineLost();
-    line_.RestoreModes();
-    door::EndBySignal(signal);
-  }
+  if (const int signal = quitSignal; signal != 0 && !ending_) EndBySignal(signal);
   if (draining_) return;
   if (stopPending != 0) {
     stopPending = 0;
@@ -298,6 +296,22 @@ void DoorHost::CheckSignals() {
     // Only a terminal shared with others can have lost the picture; a caller's line keeps it.
     if (SharedTerminal() && drawer_) Restart();
   }
+}
+
+// The terminal is put back as at every other end (where the host drains, the end of the
+// picture is queued already), then the signal takes its usual course; a hang-up is the caller
+// gone, unless what is left still goes out.
+void DoorHost::EndBySignal(int signal) {
+  ending_ = true;
+  if (drawer_ && !draining_) {
+    out_.clear();
+    drawer_->End(out_);
+    line_.Queue(out_);
+  }
+  Drain();
+  if (signal == SIGHUP) LineLost();
+  line_.RestoreModes();
+  door::EndBySignal(signal);
 }
 
 // Nobody is left to show anything to: the modes go back and the program ends.
