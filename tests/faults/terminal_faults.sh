@@ -4,7 +4,7 @@
 # repaints; after resizes its screen matches its cells again; tunnelad's failure report gives
 # the terminal its modes back however its wait for a key ends; and every signal that ends
 # either ad, in a terminal or as a door on one, leaves the terminal's screen, cursor, colours
-# and modes as they were before it started.
+# and modes as they were before it started, while one it was started with ignored stays so.
 #   terminal_faults.sh BANNERAD TUNNELAD
 set -u
 bannerad=$1
@@ -220,4 +220,28 @@ for program in tunnel tunnel-door banner banner-door; do
   signal_cases "$program"
 done
 pass "every ending signal puts the screen and the modes back"
+
+# Signals the ad was started with ignored (nohup) stay ignored; the others still end it.
+dir="$work/ignored"
+mkdir -p "$dir"
+t -f /dev/null new-session -d -s ignored -x 80 -y 25 -c "$work" \
+  "trap '' HUP USR1; exec sh $work/run-case $dir $bannerad"
+for i in $(seq 200); do
+  pid=$(pgrep -P "$(t display -p -t ignored '#{pane_pid}')") &&
+    t capture-pane -p -t ignored | grep -q Gloamwardhollow && break
+  sleep 0.05
+done
+kill -HUP "$pid"
+kill -USR1 "$pid"
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "ignored signals: SIGHUP or SIGUSR1 ended bannerad"
+kill -TERM "$pid"
+for i in $(seq 200); do
+  t capture-pane -p -t ignored | grep -q '^ended ' && break
+  sleep 0.05
+done
+t capture-pane -p -t ignored | grep -qx 'ended 143' ||
+  fail "ignored signals: SIGTERM did not end bannerad: $(t capture-pane -p -t ignored)"
+t kill-session -t ignored
+pass "signals started ignored stay ignored"
 finish
