@@ -195,31 +195,57 @@ signal_cases() {
   sleep 0.3  # each ad well into its loop
   for sig in "${!pids[@]}"; do kill "-$sig" "${pids[$sig]}"; done
   for sig in "${!pids[@]}"; do
-    session="$program-$sig"
-    dir="$work/$session"
-    for i in $(seq 200); do
-      [ -s "$dir/after" ] && t capture-pane -p -t "$session" | grep -q '^ended ' && break
-      sleep 0.05
-    done
-    row=$(t capture-pane -p -t "$session" | grep -n '^ended ' | tail -1 | cut -d: -f1)
-    [ -n "$row" ] || { fail "$program, SIG$sig: the program did not end"; continue; }
-    ended=$(t capture-pane -p -t "$session" | sed -n "${row}p")
-    [ "$ended" = "ended $(expected_status "$sig")" ] ||
-      fail "$program, SIG$sig: $ended, not with status $(expected_status "$sig")"
-    cmp -s "$dir/before" "$dir/after" ||
-      fail "$program, SIG$sig: the modes were $(cat "$dir/before"), are $(cat "$dir/after")"
-    [ "$(t display -p -t "$session" '#{alternate_on} #{cursor_flag}')" = "0 1" ] ||
-      fail "$program, SIG$sig: the screen is not the terminal's own with the cursor shown"
-    # A line captured alone shows escapes only for colours other than the terminal's own.
-    line=$(t capture-pane -p -e -S $((row - 1)) -E $((row - 1)) -t "$session")
-    [ "$line" = "$ended" ] || fail "$program, SIG$sig: the colours were left: $(printf %q "$line")"
-    t kill-session -t "$session"
+    check_end "$program, SIG$sig" "$program-$sig" "$(expected_status "$sig")" 200
   done
+}
+# Checks case $1 in session $2 (its notes in $work/$2) once it ends, within $4 tries of 50 ms:
+# the shell saw status $3, the modes are the ones before, the screen is the terminal's own with
+# the cursor shown and the colours its own.
+check_end() {
+  local what=$1 session=$2 status=$3 tries=$4 dir="$work/$2" i row ended line
+  for i in $(seq "$tries"); do
+    [ -s "$dir/after" ] && t capture-pane -p -t "$session" | grep -q '^ended ' && break
+    sleep 0.05
+  done
+  row=$(t capture-pane -p -t "$session" | grep -n '^ended ' | tail -1 | cut -d: -f1)
+  [ -n "$row" ] || { fail "$what: the program did not end"; return; }
+  ended=$(t capture-pane -p -t "$session" | sed -n "${row}p")
+  [ "$ended" = "ended $status" ] || fail "$what: $ended, not with status $status"
+  cmp -s "$dir/before" "$dir/after" ||
+    fail "$what: the modes were $(cat "$dir/before"), are $(cat "$dir/after")"
+  [ "$(t display -p -t "$session" '#{alternate_on} #{cursor_flag}')" = "0 1" ] ||
+    fail "$what: the screen is not the terminal's own with the cursor shown"
+  # A line captured alone shows escapes only for colours other than the terminal's own.
+  line=$(t capture-pane -p -e -S $((row - 1)) -E $((row - 1)) -t "$session")
+  [ "$line" = "$ended" ] || fail "$what: the colours were left: $(printf %q "$line")"
+  t kill-session -t "$session"
 }
 for program in tunnel tunnel-door banner banner-door; do
   signal_cases "$program"
 done
 pass "every ending signal puts the screen and the modes back"
+
+# On a slow line the end of a signal does not wait for the rest of the screen to go at the
+# line's pace: a whole frame of the tunnel's cells at 2400 bps and the banner's first screen
+# at 300 bps would take tens of seconds.
+declare -A slow=(
+  [tunnel]="$tunnelad --terminal --bps 2400 --render cells"
+  [banner]="$bannerad --bps 300"
+)
+for program in "${!slow[@]}"; do
+  mkdir -p "$work/slow-$program"
+  t -f /dev/null new-session -d -s "slow-$program" -x 80 -y 25 -c "$work" \
+    "sh $work/run-case $work/slow-$program ${slow[$program]}"
+done
+sleep 1.5  # both screens well under way
+for program in "${!slow[@]}"; do
+  pid=$(pgrep -P "$(t display -p -t "slow-$program" '#{pane_pid}')") &&
+    kill -TERM "$pid" || fail "$program on a slow line did not start"
+done
+for program in "${!slow[@]}"; do
+  check_end "$program on a slow line, SIGTERM" "slow-$program" 143 100
+done
+pass "a signal's end on a slow line"
 
 # Signals the ad was started with ignored (nohup) stay ignored; the others still end it.
 dir="$work/ignored"

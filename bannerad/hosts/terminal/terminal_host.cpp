@@ -218,11 +218,13 @@ void TerminalHost::Suspend() {
 
 // Every other ending signal: the screen stays as drawn and the colours and modes go back, as
 // at every other end, then the signal takes its usual course; a hang-up is the caller gone,
-// unless what is left still goes out.
+// unless what is left still goes out. What is left goes as fast as the line takes it: --bps
+// only shows a slow line, and an end asked for is not to wait for it.
 void TerminalHost::CheckQuit() {
   const int signal = quitSignal;
   if (signal == 0 || ending_) return;
   ending_ = true;
+  pacer_ = door::LinePacer();
   Send(true);
   Pump(NowUs(), true);
   if (signal == SIGHUP) LineLost();

@@ -300,9 +300,11 @@ void DoorHost::CheckSignals() {
 
 // The terminal is put back as at every other end (where the host drains, the end of the
 // picture is queued already), then the signal takes its usual course; a hang-up is the caller
-// gone, unless what is left still goes out.
+// gone, unless what is left still goes out. What is left goes as fast as the line takes it:
+// --bps only shows a slow line, and an end asked for is not to wait for it.
 void DoorHost::EndBySignal(int signal) {
   ending_ = true;
+  pacer_ = door::LinePacer();
   if (drawer_ && !draining_) {
     out_.clear();
     drawer_->End(out_);
