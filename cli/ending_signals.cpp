@@ -17,22 +17,6 @@ namespace {
 constexpr int kMaxTemporaries = 16;
 std::atomic<char*> gTemporaries[kMaxTemporaries];
 
-}  // namespace
-
-// Faults of the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) keep
-// their default, and with it their core dump and the sanitizers' reports.
-sigset_t EndingSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
-                     SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR})
-    sigaddset(&set, signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
-  return set;
-}
-
-namespace {
-
 void RemoveTemporariesAndEnd(int signal) {
   for (std::atomic<char*>& name : gTemporaries) {
     if (char* path = name.load()) unlink(path);
@@ -44,6 +28,21 @@ void RemoveTemporariesAndEnd(int signal) {
 
 }  // namespace
 
+sigset_t EndingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+                     SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR})
+    sigaddset(&set, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+  return set;
+}
+
+bool StartedIgnored(int signal) {
+  struct sigaction old {};
+  return sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN;
+}
+
 void InstallSignalHandlers() {
   static bool installed = false;
   if (installed) return;
@@ -51,9 +50,7 @@ void InstallSignalHandlers() {
   const sigset_t set = EndingSignals();
   for (int signal = 1; signal < NSIG; ++signal) {
     if (sigismember(&set, signal) != 1) continue;
-    struct sigaction old {};
-    // A signal ignored when the program started (nohup) stays ignored.
-    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    if (StartedIgnored(signal)) continue;
     struct sigaction action {};
     action.sa_handler = RemoveTemporariesAndEnd;
     action.sa_flags = SA_RESETHAND | SA_NODEFER;

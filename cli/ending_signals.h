@@ -1,6 +1,7 @@
 // What the output files (output_files.h) need of signals: the signals that would end the
 // program remove every temporary file still remembered first, then end it by the same signal,
-// and a scope can hold them off while temporaries are made or renamed.
+// and a scope can hold them off while temporaries are made or renamed. The doors catch the
+// same list of signals (door/door_signals.h).
 #pragma once
 
 #include <signal.h>
@@ -9,9 +10,12 @@
 
 namespace cli {
 
-// The signals that end a program by default and can be caught (faults of the program itself,
-// such as SIGSEGV, are not among them).
+// The signals that end a program by default and can be caught, the real-time ones among them.
+// Faults of the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) are
+// not: they keep their default, and with it their core dump and the sanitizers' reports.
 sigset_t EndingSignals();
+// Whether the program was started with signal ignored (nohup): it is then left ignored.
+bool StartedIgnored(int signal);
 
 // Sets, once, the handler of every catchable ending signal that the program did not start
 // with ignored.

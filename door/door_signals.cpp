@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "cli/ending_signals.h"
+
 namespace door {
 
 volatile sig_atomic_t breakPending = 0;
@@ -27,9 +29,11 @@ void CatchSignal(int signal, void (*handler)(int)) {
 }
 
 void CatchDoorSignals() {
+  const sigset_t ending = cli::EndingSignals();
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (sigismember(&ending, signal) == 1 && !cli::StartedIgnored(signal))
+      CatchSignal(signal, OnQuit);
   CatchSignal(SIGINT, OnInterrupt);
-  CatchSignal(SIGHUP, OnQuit);
-  CatchSignal(SIGTERM, OnQuit);
   CatchSignal(SIGTSTP, OnStop);
   CatchSignal(SIGCONT, OnRepaint);
   CatchSignal(SIGWINCH, OnRepaint);

@@ -1,8 +1,11 @@
 // The signals of a door host and the flags their handlers set, which the host's loop takes:
-// SIGINT is the break (Ctrl-C), SIGHUP and SIGTERM end the program (SIGHUP as the caller
-// gone), SIGTSTP asks for a suspend, SIGCONT and SIGWINCH for a repaint; SIGPIPE is ignored,
-// so that a dropped line shows as a failed write. None restarts a system call: a signal cuts
-// the host's poll() short and is seen at once.
+// SIGINT is the break (Ctrl-C); every other signal that would end the program
+// (cli::EndingSignals: SIGHUP, SIGTERM, SIGQUIT, SIGUSR1, SIGALRM, the real-time ones, ...)
+// sets quitSignal, so that the host puts the screen and the terminal's modes back before it
+// ends (SIGHUP as the caller gone); SIGTSTP asks for a suspend, SIGCONT and SIGWINCH for a
+// repaint; SIGPIPE is ignored, so that a dropped line shows as a failed write. One that the
+// program was started with ignored (nohup) stays ignored, Ctrl-C's aside. None restarts a
+// system call: a signal cuts the host's poll() short and is seen at once.
 #pragma once
 
 #include <csignal>

@@ -161,10 +161,21 @@ void Session::CheckSignals() {
   }
 }
 
-// A hang-up is the caller gone; a termination puts the modes back, then takes its course.
+// Every ending signal puts the terminal back as at every other end (where the session
+// drains, the end of the picture is queued already), then takes its usual course; a hang-up
+// is the caller gone, unless what is left still goes out. What is left goes as fast as the
+// line takes it: --bps only shows a slow line, and an end asked for is not to wait for it.
 void Session::CheckQuit() {
   const int signal = quitSignal;
-  if (signal == 0) return;
+  if (signal == 0 || ending_) return;
+  ending_ = true;
+  pacer_ = LinePacer();
+  if (!draining_) {
+    out_.clear();
+    screen_->EndPicture(out_);
+    line_.Queue(out_);
+  }
+  Drain();
   if (signal == SIGHUP) LineLost();
   line_.RestoreModes();
   EndBySignal(signal);

@@ -120,6 +120,7 @@ class Session {
   size_t keptAtMost_ = 0;
   bool draining_ = false;
   bool inputEnded_ = false;  // the end of input came with a break still to end with
+  bool ending_ = false;      // a signal's end is under way
 };
 
 }  // namespace door

@@ -2,7 +2,9 @@
 # The terminal programs in a real pseudo-terminal (tmux), under job control, resizes and
 # signals: bannerad suspended and brought back with fg takes the terminal over again and
 # repaints; after resizes its screen matches its cells again; tunnelad's failure report gives
-# the terminal its modes back however its wait for a key ends.
+# the terminal its modes back however its wait for a key ends; and every signal that ends
+# either ad, in a terminal or as a door on one, leaves the terminal's screen, cursor, colours
+# and modes as they were before it started, while one it was started with ignored stays so.
 #   terminal_faults.sh BANNERAD TUNNELAD
 set -u
 bannerad=$1
@@ -122,4 +124,150 @@ for way in key ctrl-c term hup; do
   t kill-session -t ads
 done
 pass "tunnelad's failure report"
+# ---- every ending signal, each ad in a terminal and as a door on one ----
+# Each case runs in a session of its own: the shell notes the modes before and after the
+# program, then says "ended STATUS" on the screen, in whatever colours the program left.
+node="$work/node"
+mkdir -p "$node"
+# A DOOR.SYS of a caller on this pseudo-terminal (COM1:, an hour left, ANSI).
+printf '%s\r\n' COM1: 2400 8 1 19200 Y Y Y Y 'Jo Caller' 'Dayton, OH' 555-1212 555-1212 \
+  SECRET 110 5 01/01/99 3600 60 GR >"$node/DOOR.SYS"
+cat >"$work/run-case" <<'EOF'
+dir=$1
+shift
+ulimit -c 0
+stty -g >"$dir/before"
+"$@"
+status=$?
+stty -g >"$dir/after"
+echo "ended $status"
+exec sleep 60
+EOF
+declare -A command=(
+  [tunnel]="$tunnelad --terminal"
+  [tunnel-door]="$tunnelad --dropfile $node"
+  [banner]="$bannerad"
+  [banner-door]="$bannerad --dropfile $node"
+)
+# Every signal whose default ends a program and that can be caught, but SIGPIPE, which the ads
+# ignore so that a line gone shows as a failed write.
+signals="HUP INT QUIT TERM USR1 USR2 ALRM VTALRM PROF XCPU XFSZ IO PWR RTMIN"
+# The status the shell sees: a hang-up is the caller gone, Ctrl-C's signal the break, and
+# every other signal ends the program as it would have without a handler.
+expected_status() {
+  case $1 in
+    HUP) echo 1 ;;
+    INT) echo 255 ;;
+    *) echo $((128 + $(kill -l "$1"))) ;;
+  esac
+}
+# Whether case session $1 of program $2 shows the ad running: the tunnel in its own screen
+# with the cursor hidden, the banner's text.
+drawing() {
+  case $2 in
+    tunnel*) [ "$(t display -p -t "$1" '#{alternate_on} #{cursor_flag}')" = "1 0" ] ;;
+    banner*) t capture-pane -p -t "$1" | grep -q Gloamwardhollow ;;
+  esac
+}
+# Starts every case of one program, signals each once it draws, then checks what is left.
+signal_cases() {
+  local program=$1 sig session dir i pid line row ended
+  local -A pids=()
+  for sig in $signals; do
+    session="$program-$sig"
+    dir="$work/$session"
+    mkdir -p "$dir"
+    t -f /dev/null new-session -d -s "$session" -x 80 -y 25 -c "$work" \
+      "sh $work/run-case $dir ${command[$program]}"
+  done
+  for sig in $signals; do
+    session="$program-$sig"
+    pid=""
+    for i in $(seq 200); do
+      [ -n "$pid" ] || pid=$(pgrep -P "$(t display -p -t "$session" '#{pane_pid}')")
+      [ -n "$pid" ] && drawing "$session" "$program" && break
+      sleep 0.05
+    done
+    [ -n "$pid" ] && drawing "$session" "$program" ||
+      { fail "$program, SIG$sig: the ad did not start: $(t capture-pane -p -t "$session")"; continue; }
+    pids[$sig]=$pid
+  done
+  sleep 0.3  # each ad well into its loop
+  for sig in "${!pids[@]}"; do kill "-$sig" "${pids[$sig]}"; done
+  for sig in "${!pids[@]}"; do
+    check_end "$program, SIG$sig" "$program-$sig" "$(expected_status "$sig")" 200
+  done
+}
+# Checks case $1 in session $2 (its notes in $work/$2) once it ends, within $4 tries of 50 ms:
+# the shell saw status $3, the modes are the ones before, the screen is the terminal's own with
+# the cursor shown and the colours its own.
+check_end() {
+  local what=$1 session=$2 status=$3 tries=$4 dir="$work/$2" i row ended line
+  for i in $(seq "$tries"); do
+    [ -s "$dir/after" ] && t capture-pane -p -t "$session" | grep -q '^ended ' && break
+    sleep 0.05
+  done
+  row=$(t capture-pane -p -t "$session" | grep -n '^ended ' | tail -1 | cut -d: -f1)
+  [ -n "$row" ] || { fail "$what: the program did not end"; return; }
+  ended=$(t capture-pane -p -t "$session" | sed -n "${row}p")
+  [ "$ended" = "ended $status" ] || fail "$what: $ended, not with status $status"
+  cmp -s "$dir/before" "$dir/after" ||
+    fail "$what: the modes were $(cat "$dir/before"), are $(cat "$dir/after")"
+  [ "$(t display -p -t "$session" '#{alternate_on} #{cursor_flag}')" = "0 1" ] ||
+    fail "$what: the screen is not the terminal's own with the cursor shown"
+  # A line captured alone shows escapes only for colours other than the terminal's own.
+  line=$(t capture-pane -p -e -S $((row - 1)) -E $((row - 1)) -t "$session")
+  [ "$line" = "$ended" ] || fail "$what: the colours were left: $(printf %q "$line")"
+  t kill-session -t "$session"
+}
+for program in tunnel tunnel-door banner banner-door; do
+  signal_cases "$program"
+done
+pass "every ending signal puts the screen and the modes back"
+
+# On a slow line the end of a signal does not wait for the rest of the screen to go at the
+# line's pace: a whole frame of the tunnel's cells at 2400 bps and the banner's first screen
+# at 300 bps would take tens of seconds.
+declare -A slow=(
+  [tunnel]="$tunnelad --terminal --bps 2400 --render cells"
+  [banner]="$bannerad --bps 300"
+)
+for program in "${!slow[@]}"; do
+  mkdir -p "$work/slow-$program"
+  t -f /dev/null new-session -d -s "slow-$program" -x 80 -y 25 -c "$work" \
+    "sh $work/run-case $work/slow-$program ${slow[$program]}"
+done
+sleep 1.5  # both screens well under way
+for program in "${!slow[@]}"; do
+  pid=$(pgrep -P "$(t display -p -t "slow-$program" '#{pane_pid}')") &&
+    kill -TERM "$pid" || fail "$program on a slow line did not start"
+done
+for program in "${!slow[@]}"; do
+  check_end "$program on a slow line, SIGTERM" "slow-$program" 143 100
+done
+pass "a signal's end on a slow line"
+
+# Signals the ad was started with ignored (nohup) stay ignored; the others still end it.
+dir="$work/ignored"
+mkdir -p "$dir"
+t -f /dev/null new-session -d -s ignored -x 80 -y 25 -c "$work" \
+  "trap '' HUP USR1; exec sh $work/run-case $dir $bannerad"
+for i in $(seq 200); do
+  pid=$(pgrep -P "$(t display -p -t ignored '#{pane_pid}')") &&
+    t capture-pane -p -t ignored | grep -q Gloamwardhollow && break
+  sleep 0.05
+done
+kill -HUP "$pid"
+kill -USR1 "$pid"
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "ignored signals: SIGHUP or SIGUSR1 ended bannerad"
+kill -TERM "$pid"
+for i in $(seq 200); do
+  t capture-pane -p -t ignored | grep -q '^ended ' && break
+  sleep 0.05
+done
+t capture-pane -p -t ignored | grep -qx 'ended 143' ||
+  fail "ignored signals: SIGTERM did not end bannerad: $(t capture-pane -p -t ignored)"
+t kill-session -t ignored
+pass "signals started ignored stay ignored"
 finish

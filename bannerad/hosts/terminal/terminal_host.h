@@ -7,7 +7,9 @@
 // door's caller; the ad asks for it after each frame. Each frame's update goes out whole, at
 // the line's pace, while the frame's delay passes. At every end the modes of a terminal go
 // back and the screen stays as drawn; after a suspend and a resize the whole screen is
-// painted again from the cells. The screen keeps the size it had at start.
+// painted again from the cells. Every other signal that would end the program ends it by that
+// signal once the colours and the modes are back, SIGHUP with cli::kExitLineGone. The screen
+// keeps the size it had at start.
 #pragma once
 
 #include <cstdint>

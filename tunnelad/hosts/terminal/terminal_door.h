@@ -11,9 +11,10 @@
 //
 // At every end but the last the drawer puts the terminal back and the line's modes return.
 // The host waits in poll() only: for the next step, the caller's input, the line's room and
-// the pace of --bps. SIGTERM ends it by the signal once the modes are back; a suspend gives
-// the terminal back and takes it again on SIGCONT; then and after a resize the whole picture
-// is sent again.
+// the pace of --bps. Every other signal that would end it (SIGTERM, SIGQUIT, SIGUSR1, ...)
+// ends it by that signal once the terminal and the modes are back, SIGHUP with status 1 as the
+// caller gone; a suspend gives the terminal back and takes it again on SIGCONT; then and after
+// a resize the whole picture is sent again.
 //
 // TUNNELAD_DOOR_TRACE=FILE writes a line to FILE for every key read, key applied and frame
 // sent, with the time, for the tests; TUNNELAD_DOOR_FRAME=FILE keeps the last frame that has
