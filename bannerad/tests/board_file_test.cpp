@@ -11,7 +11,7 @@
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/tests/edited_section.h"
 #include "bannerad/tests/screen.h"
-#include "board/tests/same_banner_texts.h"
+#include "bannerad/tests/same_banner_texts.h"
 #include "boardfile/board_sources.h"
 #include "boardfile/tests/fault_line.h"
 

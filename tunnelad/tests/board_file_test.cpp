@@ -12,7 +12,7 @@
 #include "boardfile/tests/fault_line.h"
 #include "tunnelad/host.h"
 #include "tunnelad/hosts/headless/headless_host.h"
-#include "board/tests/same_tunnel_texts.h"
+#include "tunnelad/tests/same_tunnel_texts.h"
 #include "tunnelad/tunnelad.h"
 
 namespace {

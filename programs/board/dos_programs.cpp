@@ -1,4 +1,4 @@
-#include "board/dos_programs.h"
+#include "programs/board/dos_programs.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 // board: the sysop's tool for board files. "new" writes the built-in boards as a commented
 // file to start from, "check" reads a file as both ads would, "make" writes every file to post
-// or upload for one board from the installed templates (board/make.h), "zip" and "fill" the DOS
-// programs alone, and "source" turns a file into the C++ sources that the web build compiles in
-// place of a parser.
+// or upload for one board from the installed templates (programs/board/make.h), "zip" and
+// "fill" the DOS programs alone, and "source" turns a file into the C++ sources that the web
+// build compiles in place of a parser.
 //
 // A board file with a fault ends the tool with its one line, FILE:LINE:COLUMN: what is wrong,
 // and status 2; the files it writes appear whole or not at all.
@@ -18,9 +18,9 @@
 #include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/content.h"
 #include "bannerad/hosts/password_setting.h"
-#include "board/dos_programs.h"
-#include "board/make.h"
-#include "board/make_web.h"
+#include "programs/board/dos_programs.h"
+#include "programs/board/make.h"
+#include "programs/board/make_web.h"
 #include "boardfile/board_file.h"
 #include "boardfile/board_sources.h"
 #include "boardfile/board_texts.h"
