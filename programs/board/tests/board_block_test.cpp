@@ -1,5 +1,7 @@
 // The board blocks as the board tool writes them and the DOS programs read them: a board comes
 // back whole, and a payload or header that does not hold is refused rather than read past.
+#include "bannerad/board_block.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,15 +12,14 @@
 #include <fstream>
 #include <string>
 
-#include "bannerad/board_file/banner_board_block.h"
 #include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/content.h"
-#include "programs/board/dos_programs.h"
 #include "bannerad/tests/same_banner_texts.h"
-#include "tunnelad/tests/same_tunnel_texts.h"
-#include "tunnelad/board_file/tunnel_board_block.h"
+#include "programs/board/dos_programs.h"
+#include "tunnelad/board_block.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/content.h"
+#include "tunnelad/tests/same_tunnel_texts.h"
 
 namespace {
 
