@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "boardfile/board_section.h"
 #include "boardfile/board_shape.h"
 #include "boardfile/parsed_nodes.h"
 

@@ -1,9 +1,10 @@
 // The values of a board file's sections: each key's string, list, flag or tables, its text
 // turned into code page 437 character by character, and every fault named by its key.
+#include "boardfile/board_section.h"
+
 #include <cstdio>
 #include <unordered_map>
 
-#include "boardfile/board_file.h"
 #include "boardfile/parsed_nodes.h"
 #include "boardfile/unicode_names.h"
 #include "cp437/cp437.h"
