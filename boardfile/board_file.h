@@ -8,15 +8,14 @@
 // a character of the file is named by its code point, never repeated.
 #pragma once
 
-#include "cli/exit_status.h"
-
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "cli/exit_status.h"
 
 namespace boardfile {
 
@@ -60,9 +59,9 @@ class BoardFile {
   BoardFile(BoardFile&&) noexcept;
   ~BoardFile();
 
-  // A key of one section ("tunnelad" or "bannerad"). The section must be a table that holds
-  // only the keys listed; the first other key is an error, so that a misspelt key is not
-  // silently ignored.
+  // A key of one section ("tunnelad" or "bannerad"), its values in board_section.h. The
+  // section must be a table that holds only the keys listed; the first other key is an error,
+  // so that a misspelt key is not silently ignored.
   class Section;
   Section Open(std::string_view name, std::span<const std::string_view> keys) const;
   // The first key or table at the top of the file that is no board section, as a fault.
@@ -84,41 +83,6 @@ class BoardFile {
   std::string path_;
   std::string text_;
   std::unique_ptr<Parsed> parsed_;
-};
-
-class BoardFile::Section {
- public:
-  bool Has(std::string_view key) const;
-  // The key's string, in code page 437; it is an error when it is missing or not a string.
-  FileText Text(std::string_view key) const;
-  // The key's list of strings; missing, not a list, or an item not a string is an error.
-  std::vector<FileText> TextList(std::string_view key) const;
-  // The key's true or false, otherwise when it is missing; any other value is an error.
-  bool Flag(std::string_view key, bool otherwise) const;
-  // A string, or a list of strings joined into one (the credit line's pieces).
-  FileText JoinedText(std::string_view key) const;
-  // The key's list of tables, each read as a section with the keys listed.
-  std::vector<Section> TableList(std::string_view key,
-                                 std::span<const std::string_view> keys) const;
-
-  // Where the key's value starts; the section's own place when the key is missing.
-  FilePlace PlaceOf(std::string_view key) const;
-  const BoardFile& File() const { return file_; }
-  // The key as a message names it: "bannerad.groups[3].name".
-  std::string Name(std::string_view key) const;
-  // An item of the key's list, index 0-based: "bannerad.rules[1]".
-  std::string ItemName(std::string_view key, size_t index) const;
-
- private:
-  friend class BoardFile;
-  Section(const BoardFile& file, const void* table, std::string name, FilePlace place);
-  void RejectOtherKeys(std::span<const std::string_view> keys) const;
-  // The key's toml::array; missing or not a list (of form) is an error.
-  const void* List(std::string_view key, const char* form) const;
-  const BoardFile& file_;
-  const void* table_;  // the toml::table, kept out of this header
-  std::string name_;
-  FilePlace place_;
 };
 
 // Prints the fault's one line on standard error, in one write; returns cli::kExitBadBoard.

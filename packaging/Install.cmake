@@ -61,7 +61,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/bannerad/README.md DESTINATION ${CMAKE_INSTA
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/boards/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/boards
         FILES_MATCHING PATTERN "*.toml")
 
-# The templates of board make (board/make.h), found beside bin/ in share/bbs-ads: the DOS
+# The templates of board make (programs/board/make.h), found beside bin/ in share/bbs-ads: the DOS
 # programs as the DOS tree builds them, with the built-in board in their board blocks, and the
 # zip's texts (dos/); the web page's files as scripts/build web puts them in DIST (web/).
 set(ADS_DOS_TEMPLATES "" CACHE PATH "a DOS tree's folder, holding TUNNELAD.COM and BANNERAD.COM")

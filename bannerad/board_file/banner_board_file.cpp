@@ -8,6 +8,7 @@
 #include "bannerad/board_check.h"
 #include "bannerad/content.h"
 #include "bannerad/infoscreen.h"
+#include "boardfile/board_section.h"
 
 using bannerad::BannerBoard;
 using bannerad::BoardCheck;

@@ -1,9 +1,10 @@
-// The banner ad's half of board_sources.h.
+#include "bannerad/board_file/banner_board_writer.h"
+
 #include <string_view>
 
 #include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/content.h"
-#include "boardfile/board_sources.h"
+#include "boardfile/board_texts.h"
 
 using bannerad::BannerBoard;
 using bannerad::BoardText;
@@ -34,7 +35,7 @@ std::string WrittenNumber(const BoardText& number) {
 
 }  // namespace
 
-std::string boardfile::BuiltInBannerSection() {
+std::string bannerad::BuiltInBannerSection() {
   const BannerBoard& b = kBuiltInBoard;
   const auto list = [](const BoardText* texts, uint8_t count) {
     std::string out = "[\n";
@@ -100,7 +101,7 @@ std::string boardfile::BuiltInBannerSection() {
   return out;
 }
 
-std::string boardfile::BannerBoardSource(const boardfile::BoardFile& file) {
+std::string bannerad::BannerBoardSource(const boardfile::BoardFile& file) {
   const LoadedBannerBoard loaded(file);
   const BannerBoard& b = loaded.Board();
   const auto list = [](const BoardText* texts, uint8_t count) {

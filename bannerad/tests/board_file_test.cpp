@@ -7,12 +7,12 @@
 
 #include "bannerad/bannerad.h"
 #include "bannerad/board_file/banner_board_file.h"
+#include "bannerad/board_file/banner_board_writer.h"
 #include "bannerad/content.h"
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/tests/edited_section.h"
+#include "bannerad/tests/same_banner_texts.h"
 #include "bannerad/tests/screen.h"
-#include "board/tests/same_banner_texts.h"
-#include "boardfile/board_sources.h"
 #include "boardfile/tests/fault_line.h"
 
 using namespace bannerad;
@@ -26,8 +26,7 @@ TEST(BannerBoardFile, TheShippedFileAndTheWrittenOneAreTheBuiltInBoard) {
   EXPECT_EQ(shipped->AnsAuthor(), kAnsAuthor);
   EXPECT_EQ(shipped->AnsGroup(), kAnsGroup);
   ExpectSameBannerTexts(
-      LoadedBannerBoard(boardfile::BoardFile::Parse(boardfile::BuiltInBannerSection(), "new"))
-          .Board(),
+      LoadedBannerBoard(boardfile::BoardFile::Parse(BuiltInBannerSection(), "new")).Board(),
       kBuiltInBoard);
 }
 

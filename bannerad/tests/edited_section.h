@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "boardfile/board_sources.h"
+#include "bannerad/board_file/banner_board_writer.h"
 
 namespace bannerad {
 
@@ -21,7 +21,7 @@ inline std::string Edited(std::string text, std::string_view from, std::string_v
 
 // The built-in section so edited.
 inline std::string Edited(std::string_view from, std::string_view to) {
-  return Edited(boardfile::BuiltInBannerSection(), from, to);
+  return Edited(BuiltInBannerSection(), from, to);
 }
 
 }  // namespace bannerad

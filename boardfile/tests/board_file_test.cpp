@@ -1,12 +1,14 @@
 // The reader every board goes through: Unicode to code page 437, the place of each fault,
 // and the texts the writers quote.
 #include "boardfile/board_file.h"
-#include "boardfile/board_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
+
+#include "boardfile/board_section.h"
+#include "boardfile/board_texts.h"
 
 namespace boardfile {
 namespace {
@@ -108,7 +110,8 @@ TEST(BoardFileFaults, DeepKeysAndNestingAreRefusedBeforeParsing) {
     std::string text;
     const char* fault;
   } cases[] = {
-      {parts(50000, "k") + " = 1\n", "f.toml:1:1: a key of more than 16 parts; a board file's keys have one or two"},
+      {parts(50000, "k") + " = 1\n",
+       "f.toml:1:1: a key of more than 16 parts; a board file's keys have one or two"},
       {"[t]\nk = \"x\"\n[" + parts(100000, "a") + "]\n",
        "f.toml:3:2: a key of more than 16 parts; a board file's keys have one or two"},
       {"[t]\n" + parts(17, "'q.'") + " = 1\n",

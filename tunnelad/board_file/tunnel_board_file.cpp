@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "boardfile/board_section.h"
 #include "tunnelad/content.h"
 
 namespace tunnelad {

@@ -1,7 +1,8 @@
-// The tunnel ad's half of board_sources.h.
+#include "tunnelad/board_file/tunnel_board_writer.h"
+
 #include <string_view>
 
-#include "boardfile/board_sources.h"
+#include "boardfile/board_texts.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/content.h"
 
@@ -19,7 +20,7 @@ std::string Literal(const tunnelad::Text& text) {
 
 }  // namespace
 
-std::string boardfile::BuiltInTunnelSection() {
+std::string tunnelad::BuiltInTunnelSection() {
   const tunnelad::TunnelBoard& b = tunnelad::kBuiltInBoard;
   std::string out =
       "# The tunnel ad (tunnelad): 320 x 200 dots, 40 x 25 character cells.\n"
@@ -43,7 +44,7 @@ std::string boardfile::BuiltInTunnelSection() {
   return out + "]\n";
 }
 
-std::string boardfile::TunnelBoardSource(const boardfile::BoardFile& file) {
+std::string tunnelad::TunnelBoardSource(const boardfile::BoardFile& file) {
   const LoadedTunnelBoard loaded(file);
   const tunnelad::TunnelBoard& b = loaded.Board();
   std::string out =

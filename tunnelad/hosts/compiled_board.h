@@ -1,7 +1,7 @@
 // The board a build carries for when it is handed none (the web page and the DOS programs read
 // theirs at start, from a board file or a board block): the built-in one, or, in a build given
 // a board file, the board that the board tool compiled from it (ADS_COMPILED_BOARD, see
-// board/BoardSources.cmake).
+// cmake/BoardSources.cmake).
 #pragma once
 
 #include "tunnelad/board.h"

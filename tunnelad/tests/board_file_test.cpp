@@ -1,18 +1,17 @@
 // The [tunnelad] section: the shipped file is the built-in board, each rule of the layout is
 // refused at its key, and texts of other lengths show where the layout puts them.
-#include "tunnelad/board_file/tunnel_board_file.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "boardfile/board_sources.h"
-#include "tunnelad/content.h"
 #include "boardfile/tests/fault_line.h"
+#include "tunnelad/board_file/tunnel_board_file.h"
+#include "tunnelad/board_file/tunnel_board_writer.h"
+#include "tunnelad/content.h"
 #include "tunnelad/host.h"
 #include "tunnelad/hosts/headless/headless_host.h"
-#include "board/tests/same_tunnel_texts.h"
+#include "tunnelad/tests/same_tunnel_texts.h"
 #include "tunnelad/tunnelad.h"
 
 namespace {
@@ -33,8 +32,7 @@ std::string Quoted(size_t length, char c = 'x') { return "\"" + std::string(leng
 TEST(TunnelBoardFile, TheShippedFileAndTheWrittenOneAreTheBuiltInBoard) {
   ExpectSameTunnelTexts(LoadTunnelBoard(BOARDS_DIR "/elm-forge.toml")->Board(), kBuiltInBoard);
   ExpectSameTunnelTexts(
-      LoadedTunnelBoard(boardfile::BoardFile::Parse(boardfile::BuiltInTunnelSection(), "new"))
-          .Board(),
+      LoadedTunnelBoard(boardfile::BoardFile::Parse(BuiltInTunnelSection(), "new")).Board(),
       kBuiltInBoard);
 }
 

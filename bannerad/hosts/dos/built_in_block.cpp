@@ -1,6 +1,6 @@
 // The board block of BANNERAD.COM as built: the built-in board and no default password, encoded
 // by the compiler, so that the program run unfilled shows what the ad shows without a board file.
-#include "bannerad/board_file/banner_board_block.h"
+#include "bannerad/board_block.h"
 #include "bannerad/content.h"
 
 namespace bannerad {

@@ -8,7 +8,7 @@
 // BANNERAD_PASSWORD is set in the environment, come from the program's board block
 // (built_in_block.cpp), which the board tool fills.
 #include "bannerad/bannerad.h"
-#include "bannerad/board_file/banner_board_block.h"
+#include "bannerad/board_block.h"
 #include "bannerad/host.h"
 #include "bannerad/hosts/password_setting.h"
 #include "bannerad/infoscreen.h"

@@ -2,8 +2,8 @@
 // the program run unfilled shows what the ad shows without a board file. The board's definition
 // is compiled in here rather than on its own, since encoding it needs its initialiser in sight;
 // nothing else of the DOS build reads kBuiltInBoard, so its texts are not carried twice.
+#include "tunnelad/board_block.h"
 #include "tunnelad/content.cpp"
-#include "tunnelad/board_file/tunnel_board_block.h"
 
 namespace tunnelad {
 
@@ -15,11 +15,11 @@ constexpr uint16_t kBuiltInPayload = TunnelPayloadBytes(kBuiltInBoard);
 // it by its marker. The program reads it through that name alone, so that the compiler never
 // takes the built-in texts for the ones a filled file holds.
 [[gnu::section(".board"), gnu::used]] const boardfile::Block<kBuiltInPayload> kTunnelBlock =
-    boardfile::MakeBlock<kBuiltInPayload, kTunnelBlockCapacity>(
-        boardfile::kTunnelBlockKind, kBuiltInBoard, EncodeTunnelBoard);
+    boardfile::MakeBlock<kBuiltInPayload, kTunnelBlockCapacity>(boardfile::kTunnelBlockKind,
+                                                                kBuiltInBoard, EncodeTunnelBoard);
 // The room a longer block is loaded into, kept free of the program's zeroed data.
-[[gnu::section(".bss.board_room"), gnu::used]] uint8_t
-    gTunnelBlockRoom[kTunnelBlockCapacity - kBuiltInPayload];
+[[gnu::section(".bss.board_room"),
+  gnu::used]] uint8_t gTunnelBlockRoom[kTunnelBlockCapacity - kBuiltInPayload];
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 #include "cli/exit_status.h"
 #include "dos/board_block.h"
 #include "dos/machine.h"
-#include "tunnelad/board_file/tunnel_board_block.h"
+#include "tunnelad/board_block.h"
 #include "tunnelad/host.h"
 #include "tunnelad/tunnelad.h"
 

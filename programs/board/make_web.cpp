@@ -3,7 +3,7 @@
 // beside them; the single-file page is that index.html with every file it loads put inline:
 // the style and scripts as text, each ad's wasm and the board file as base64, which board.js
 // and page.js take in place of fetching them.
-#include "board/make_web.h"
+#include "programs/board/make_web.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bannerad/board.h"
-#include "board/zip_archive.h"
+#include "programs/board/zip_archive.h"
 #include "tunnelad/board.h"
 
 namespace board {

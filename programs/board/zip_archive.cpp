@@ -1,4 +1,4 @@
-#include "board/zip_archive.h"
+#include "programs/board/zip_archive.h"
 
 #include <zlib.h>
 

@@ -1,5 +1,5 @@
 // The capture runs of board make (capture_runs.h).
-#include "board/capture_runs.h"
+#include "programs/board/capture_runs.h"
 
 #include <sys/prctl.h>
 #include <sys/wait.h>

@@ -1,5 +1,5 @@
 // board make's folder and its record of its own files (made_folder.h).
-#include "board/made_folder.h"
+#include "programs/board/made_folder.h"
 
 #include <signal.h>
 #include <stdlib.h>

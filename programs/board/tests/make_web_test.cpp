@@ -1,6 +1,6 @@
 // MakeWebPage on small templates of the built page's shape: what the served and single-file
 // pages hold, and the templates, boards and passwords it refuses with nothing written.
-#include "board/make_web.h"
+#include "programs/board/make_web.h"
 
 #include <gtest/gtest.h>
 

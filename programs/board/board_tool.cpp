@@ -1,8 +1,8 @@
 // board: the sysop's tool for board files. "new" writes the built-in boards as a commented
 // file to start from, "check" reads a file as both ads would, "make" writes every file to post
-// or upload for one board from the installed templates (board/make.h), "zip" and "fill" the DOS
-// programs alone, and "source" turns a file into the C++ sources that the web build compiles in
-// place of a parser.
+// or upload for one board from the installed templates (programs/board/make.h), "zip" and
+// "fill" the DOS programs alone, and "source" turns a file into the C++ sources that the web
+// build compiles in place of a parser.
 //
 // A board file with a fault ends the tool with its one line, FILE:LINE:COLUMN: what is wrong,
 // and status 2; the files it writes appear whole or not at all.
@@ -16,18 +16,19 @@
 #include <string>
 
 #include "bannerad/board_file/banner_board_file.h"
+#include "bannerad/board_file/banner_board_writer.h"
 #include "bannerad/content.h"
 #include "bannerad/hosts/password_setting.h"
-#include "board/dos_programs.h"
-#include "board/make.h"
-#include "board/make_web.h"
 #include "boardfile/board_file.h"
-#include "boardfile/board_sources.h"
 #include "boardfile/board_texts.h"
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
 #include "cli/output_files.h"
+#include "programs/board/dos_programs.h"
+#include "programs/board/make.h"
+#include "programs/board/make_web.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
+#include "tunnelad/board_file/tunnel_board_writer.h"
 #include "tunnelad/content.h"
 
 namespace {
@@ -97,9 +98,9 @@ int New(const std::string& path) {
   struct stat status;
   if (::stat(path.c_str(), &status) == 0)
     return cli::ReportProblem(kProgram, {path, "exists already; board new writes only new files"});
-  return Write({{"new", path,
-                 kFileHeader + boardfile::BuiltInTunnelSection() + "\n" +
-                     boardfile::BuiltInBannerSection()}});
+  return Write(
+      {{"new", path,
+        kFileHeader + tunnelad::BuiltInTunnelSection() + "\n" + bannerad::BuiltInBannerSection()}});
 }
 
 int Source(const boardfile::BoardFile& file, int argc, char** argv) {
@@ -116,8 +117,8 @@ int Source(const boardfile::BoardFile& file, int argc, char** argv) {
     return cli::ReportProblem(kProgram,
                               {"source", "nothing to write: give --tunnelad or --bannerad"});
   return Write(
-      {{"--tunnelad", tunnelPath, tunnelPath.empty() ? "" : boardfile::TunnelBoardSource(file)},
-       {"--bannerad", bannerPath, bannerPath.empty() ? "" : boardfile::BannerBoardSource(file)}});
+      {{"--tunnelad", tunnelPath, tunnelPath.empty() ? "" : tunnelad::TunnelBoardSource(file)},
+       {"--bannerad", bannerPath, bannerPath.empty() ? "" : bannerad::BannerBoardSource(file)}});
 }
 
 // The board's two blocks, ready for any DOS program of either ad.
@@ -213,8 +214,8 @@ int main(int argc, char** argv) {
     if (command == "check") {
       if (argc != 3) return cli::ReportProblem(kProgram, {argv[3], "board check takes one file"});
       const boardfile::BoardFile file = boardfile::BoardFile::Read(path);
-      boardfile::TunnelBoardSource(file);
-      boardfile::BannerBoardSource(file);
+      tunnelad::TunnelBoardSource(file);
+      bannerad::BannerBoardSource(file);
       return 0;
     }
     if (command == "source") return Source(boardfile::BoardFile::Read(path), argc - 2, argv + 2);

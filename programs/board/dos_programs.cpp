@@ -1,4 +1,4 @@
-#include "board/dos_programs.h"
+#include "programs/board/dos_programs.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "bannerad/board_file/banner_board_block.h"
-#include "tunnelad/board_file/tunnel_board_block.h"
+#include "bannerad/board_block.h"
+#include "tunnelad/board_block.h"
 
 namespace board {
 

@@ -4,7 +4,7 @@
 
 #include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/hosts/headless/headless_host.h"
-#include "board/tests/same_tunnel_texts.h"
+#include "tunnelad/tests/same_tunnel_texts.h"
 #include "tunnelad/tunnelad.h"
 
 namespace tunnelad {

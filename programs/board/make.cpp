@@ -1,4 +1,4 @@
-#include "board/make.h"
+#include "programs/board/make.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,10 +14,10 @@
 #include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/hosts/password_setting.h"
 #include "bannerad/infoscreen.h"
-#include "board/capture_runs.h"
-#include "board/dos_programs.h"
-#include "board/made_folder.h"
-#include "board/make_web.h"
+#include "programs/board/capture_runs.h"
+#include "programs/board/dos_programs.h"
+#include "programs/board/made_folder.h"
+#include "programs/board/make_web.h"
 #include "boardfile/board_texts.h"
 #include "cli/exit_status.h"
 #include "tunnelad/board_file/tunnel_board_file.h"

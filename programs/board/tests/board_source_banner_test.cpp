@@ -4,7 +4,7 @@
 
 #include "bannerad/board_check.h"
 #include "bannerad/board_file/banner_board_file.h"
-#include "board/tests/same_banner_texts.h"
+#include "bannerad/tests/same_banner_texts.h"
 
 namespace bannerad {
 extern const BannerBoard kBoardFileBannerBoard;

@@ -1,0 +1,34 @@
+// What the board file and its sections share of the parsed TOML: where a node stands in the
+// file, and the code points of its UTF-8, which the parser has already checked. Private to the
+// reader (board_file.cpp, board_section.cpp); the public header keeps the parser out of sight.
+#pragma once
+
+#include <toml++/toml.h>
+
+#include <string_view>
+
+#include "boardfile/board_file.h"
+
+namespace boardfile {
+
+// Printable ASCII runs from kFirstPrintable up to, not including, kDelete.
+constexpr char32_t kFirstPrintable = 0x20;
+constexpr char32_t kDelete = 0x7F;
+
+inline FilePlace PlaceOf(const toml::node& node) {
+  const toml::source_position begin = node.source().begin;
+  return {begin.line, begin.column};
+}
+
+// The next code point of valid UTF-8, moving at on.
+inline char32_t DecodeUtf8(std::string_view text, size_t& at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned lead = byte(at);
+  int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+  char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+  ++at;
+  for (; extra > 0 && at < text.size(); --extra) cp = (cp << 6) | (byte(at++) & 0x3F);
+  return cp;
+}
+
+}  // namespace boardfile
