@@ -9,6 +9,8 @@
 #   cells60   BANDUMP 60 frames, byte for byte with bannerad-capture --frames 60 --cells
 #   esc       Esc ends TUNNELAD.COM with status 0 and the text mode back
 #   break     Ctrl-Break ends BANNERAD.COM with status 255, "^C" after the marquee's last piece
+#   keyboard  the same from keys sent to DOSBox's window under a private Xvfb (Ctrl+Pause,
+#             Ctrl+ScrollLock, Ctrl+C), and a buffer's worth of other keys leaves it running
 #   novga     on an EGA, TUNNELAD.COM reports that it cannot run and ends with status 1
 #   package   BBSADS.ZIP holds the two programs as built, a FILE_ID.DIZ of at most 10 lines of
 #             45 characters and a README.TXT, both CR LF; the programs carry no test code
@@ -39,7 +41,8 @@ board=()
 [ -n "${DOS_TEST_BOARD:-}" ] && board=(--board "$DOS_TEST_BOARD")
 
 work=$(mktemp -d)
-trap '[ -n "${DOS_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null; [ -n "${DOS_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
 cp "$dos"/*.COM "$work"/
 
 fail() {
@@ -48,9 +51,14 @@ fail() {
   exit 1
 }
 
-# Runs the batch lines given, as RUN.BAT (CR LF, as DOS wants), then leaves DOSBox.
-dos_batch() {
+# Writes the batch lines given as RUN.BAT (CR LF, as DOS wants), which then leaves DOSBox.
+write_batch() {
   { echo "@ECHO OFF"; printf '%s\n' "$@"; echo "EXIT"; } | sed 's/$/\r/' >"$work/RUN.BAT"
+}
+
+# Runs the batch lines given, then leaves DOSBox.
+dos_batch() {
+  write_batch "$@"
   "$here/dosbox_run.sh" "$work" RUN.BAT
   local status=$?
   [ $status = 77 ] && exit 77
@@ -79,6 +87,91 @@ a, b = source.rfind(marker), target.rfind(marker)
 assert a >= 0 and b >= 0 and source[a + 5] == target[b + 5]
 open(sys.argv[2], "wb").write(target[:b] + source[a:])
 PY
+}
+
+# Whether the text screen that DOSTEST S wrote to $1 is the one BANNERAD leaves on Ctrl-Break.
+break_screen() {
+  python3 - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+row = lambda r: bytes(data[(r * 80 + c) * 2] for c in range(80)).decode("cp437")
+column, line = data[-2], data[-1]
+# The break sign follows the marquee's piece on row 18; the cursor is on the next row.
+marquee = row(17)
+ok = "^C" in marquee and marquee.index("^C") > 20 and (column, line) == (1, 19)
+ok = ok and "New User Password" in row(14)
+sys.exit(0 if ok else 1)
+PY
+}
+
+# A private Xvfb for DOSBox's window, as DISPLAY.
+start_display() {
+  local i
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb gave no display"
+  DISPLAY=:$(cat "$work/display")
+  export DISPLAY
+}
+
+# Runs BANNERAD.COM in DOSBox's window and sends its keys there, as a person at the keyboard
+# would press them: key_run BEFORE KEY. BEFORE is a list of keys that must leave it running
+# (none for an empty one), KEY the key that must end it with status 255 and its screen as
+# drawn. Keys sent before the program has taken over the keyboard count for nothing, so KEY
+# goes again each second while the program runs, up to ten times. Says what went wrong and
+# returns 1 on a fault, with that DOSBox ended.
+key_run() {
+  local before=$1 key=$2 window="" run i starts=0
+  rm -f "$work/SCREEN.BIN"
+  write_batch "BANNERAD" "IF NOT ERRORLEVEL 255 GOTO end" "DOSTEST S" ":end"
+  wrong() {
+    echo "FAIL $case_name: $*"
+    # A DOSBox without a window yet goes with the display, at the end.
+    [ -z "$window" ] || { kill "$(xdotool getwindowpid "$window" 2>/dev/null)" 2>/dev/null; wait $run; }
+    return 1
+  }
+  # DOSBox's title names the program it runs. Now and then DOSBox's SDL reports that it cannot
+  # open the display, with the server up and other clients on it: that DOSBox ends at once, and
+  # starts again.
+  while [ -z "$window" ] && [ $starts -lt 3 ]; do
+    starts=$((starts + 1))
+    DOSBOX_VIDEO=x11 DOSBOX_TIMEOUT=40 "$here/dosbox_run.sh" "$work" RUN.BAT &
+    run=$!
+    for ((i = 0; i < 200; i++)); do
+      window=$(xdotool search --name 'Program: *BANNERAD' 2>/dev/null | head -1)
+      [ -n "$window" ] || ! kill -0 $run 2>/dev/null && break
+      sleep 0.1
+    done
+    [ -n "$window" ] || kill -0 $run 2>/dev/null && break
+    wait $run
+    echo "note: DOSBox ended at start ($(tail -1 "$work/dosbox.log")); starting it again"
+  done
+  [ -n "$window" ] ||
+    { wrong "no DOSBox window running BANNERAD: $(tail -1 "$work/dosbox.log")"; return; }
+  running() { xdotool getwindowname "$window" 2>/dev/null | grep -q 'Program: *BANNERAD'; }
+  # The keys go to the window as events of its own; xdotool wants to find the focus there too.
+  xdotool windowfocus "$window"
+  sleep 1
+  if [ -n "$before" ]; then
+    # shellcheck disable=SC2086  # one key a word
+    xdotool key --window "$window" --delay 20 $before
+    sleep 1
+    running || { wrong "BANNERAD ended on $before"; return; }
+  fi
+  for ((i = 0; i < 10; i++)); do
+    running || break
+    xdotool key --window "$window" "$key"
+    sleep 1
+  done
+  ! running || { wrong "${before:+after $before, }$key does not end BANNERAD"; return; }
+  wait $run || { wrong "DOSBox ended with status $? after $key"; return; }
+  [ -f "$work/SCREEN.BIN" ] || { wrong "BANNERAD did not end with errorlevel 255 on $key"; return; }
+  break_screen "$work/SCREEN.BIN" || { wrong "the screen after $key is not as drawn"; return; }
+  echo "ok   $key${before:+ after $before}"
 }
 
 # The 80 x 25 text screen that DOSTEST S wrote to $1, as characters.
@@ -157,17 +250,24 @@ case "$case_name" in
   break)
     dos_batch "DOSTEST B 36" "BANNERAD" "IF NOT ERRORLEVEL 255 GOTO end" "DOSTEST S" ":end"
     need SCREEN.BIN
-    python3 - "$work/SCREEN.BIN" <<'PY' || fail "the screen after Ctrl-Break is not as drawn"
-import sys
-data = open(sys.argv[1], "rb").read()
-row = lambda r: bytes(data[(r * 80 + c) * 2] for c in range(80)).decode("cp437")
-column, line = data[-2], data[-1]
-# The break sign follows the marquee's piece on row 18; the cursor is on the next row.
-marquee = row(17)
-ok = "^C" in marquee and marquee.index("^C") > 20 and (column, line) == (1, 19)
-ok = ok and "New User Password" in row(14)
-sys.exit(0 if ok else 1)
-PY
+    break_screen "$work/SCREEN.BIN" || fail "the screen after Ctrl-Break is not as drawn"
+    ;;
+  keyboard)
+    for tool in Xvfb xdotool; do
+      command -v $tool >/dev/null || { echo "SKIP $case_name: no $tool (scripts/setup)"; exit 77; }
+    done
+    start_display
+    # keys sent first, which must leave it running | the key that ends it
+    faults=0
+    while IFS='|' read -r before key; do
+      key_run "$before" "$key" || faults=$((faults + 1))
+    done <<'KEYS'
+|ctrl+Pause
+|ctrl+Scroll_Lock
+|ctrl+c
+Pause a Scroll_Lock ctrl+Num_Lock Num_Lock ctrl+a shift+c Escape Return space Tab F1 Up Down 1 2 3 x y z|ctrl+c
+KEYS
+    [ $faults = 0 ] || exit 1
     ;;
   novga)
     DOSBOX_MACHINE=ega dos_batch "DOSTEST K 54" "TUNNELAD" "IF NOT ERRORLEVEL 1 GOTO end" \

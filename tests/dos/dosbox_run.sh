@@ -3,7 +3,8 @@
 # DIR is mounted as C: and is the current directory; the commands run in order, then DOSBox
 # ends. The configuration is generated here: a fixed CPU speed, so that a run's emulated time
 # does not depend on the machine under it, and every device the ads do not use turned off.
-# DOSBOX_MACHINE picks the adapter (svga_s3 by default, ega for a machine without a VGA).
+# DOSBOX_MACHINE picks the adapter (svga_s3 by default, ega for a machine without a VGA);
+# DOSBOX_VIDEO=x11 gives DOSBox a window on $DISPLAY, for keys sent to it, instead of none.
 # Exits 77 when DOSBox is not installed, 124 when the run overruns DOSBOX_TIMEOUT seconds.
 set -u
 dir=$1
@@ -51,5 +52,5 @@ sed -i "s/^machine=MACHINE$/machine=${DOSBOX_MACHINE:-svga_s3}/" "$conf"
 args=(-conf "$conf" -noconsole -c "mount c \"$dir\"" -c "c:")
 for command in "$@"; do args+=(-c "$command"); done
 args+=(-c exit)
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$dir" \
+SDL_VIDEODRIVER=${DOSBOX_VIDEO:-dummy} SDL_AUDIODRIVER=dummy HOME="$dir" \
   timeout "${DOSBOX_TIMEOUT:-120}" dosbox "${args[@]}" >"$dir/dosbox.log" 2>&1

@@ -1,7 +1,8 @@
 // BANNERAD.COM: the banner ad on a DOS PC. The host takes the text mode as it finds it (any
 // non-text mode becomes mode 3), reports the screen's size and the attribute under the cursor,
-// catches Ctrl-Break on INT 1Bh, and lets each frame's delay pass in a busy wait calibrated
-// against the BIOS tick; the console writes the cells into the text video buffer
+// catches Ctrl-Break on INT 1Bh and in the BIOS's keyboard intercept, takes Ctrl-C from the
+// keyboard buffer and drops every other key, and lets each frame's delay pass in a busy wait
+// calibrated against the BIOS tick; the console writes the cells into the text video buffer
 // (dos/text_store.cpp). Built with BANNERAD_DUMP it is BANDUMP.COM, the test build: it runs the
 // number of frames given on its command line without their delays and writes the screen to
 // CELLS.BIN (the layout of bannerad-capture --cells). The board, and the new-user password unless
@@ -17,23 +18,63 @@
 #include "dos/text_screen.h"
 
 extern "C" {
-// Set by the INT 1Bh handler below, at interrupt time.
+// Set by the two handlers below, at interrupt time.
 volatile uint8_t gBreakPending = 0;
+// The keyboard's last two scan codes, the last in the low byte.
+uint16_t gRecentScans = 0;
+dos::FarPointer gOldIntercept;
 void BreakHandler();
+void KeyIntercept();
 }
 
 // The BIOS calls INT 1Bh from its keyboard interrupt when Ctrl-Break is pressed; DS may be
 // anything then, so the flag is reached through CS.
+//
+// DOSBox's BIOS never does: for Ctrl+Pause it gets Pause's own codes (E1 1D 45) with Ctrl
+// down, for Ctrl+ScrollLock 46h, and lets both pass. Every AT BIOS, DOSBox's too, hands each
+// scan code to INT 15h function 4Fh before it acts on it, so the key is caught there: 46h
+// (Scroll Lock, which is also what Ctrl+Pause sends on a real keyboard, after E0h) or 45h two
+// codes after E1h (Pause; 45h alone is Num Lock), with a Ctrl key down (0040:0017h bit 2).
+// The flags the BIOS called with go on to the handler before, unchanged.
 asm(".text\n"
     "BreakHandler:\n\t"
     "movb $1, %cs:gBreakPending\n\t"
-    "iretw\n");
+    "iretw\n"
+    "KeyIntercept:\n\t"
+    "pushfw\n\t"
+    "cmpb $0x4F, %ah\n\t"
+    "jne 3f\n\t"
+    "pushw %ds\n\t"
+    "pushw %ax\n\t"
+    "cmpb $0x46, %al\n\t"
+    "je 1f\n\t"
+    "cmpb $0x45, %al\n\t"
+    "jne 2f\n\t"
+    "cmpb $0xE1, %cs:gRecentScans+1\n\t"
+    "jne 2f\n"
+    "1:\n\t"
+    "pushw $0x40\n\t"
+    "popw %ds\n\t"
+    "testb $0x04, 0x17\n\t"
+    "jz 2f\n\t"
+    "movb $1, %cs:gBreakPending\n"
+    "2:\n\t"
+    "movb %cs:gRecentScans, %ah\n\t"
+    "movw %ax, %cs:gRecentScans\n\t"
+    "popw %ax\n\t"
+    "popw %ds\n"
+    "3:\n\t"
+    "popfw\n\t"
+    "ljmp *%cs:gOldIntercept\n");
 
 namespace bannerad {
 
 namespace {
 
 constexpr uint8_t kBreakVector = 0x1B;
+// The BIOS's system services, the keyboard intercept among them.
+constexpr uint8_t kSystemVector = 0x15;
+constexpr uint8_t kCtrlC = 0x03;
 constexpr uint8_t kColourTextMode = 3;
 constexpr uint8_t kLastCgaTextMode = 3;       // modes 0..3 are the 40- and 80-column text modes
 constexpr uint8_t kDefaultRows = 25;          // where no EGA or VGA BIOS reports the rows
@@ -52,13 +93,18 @@ class DosHost final : public ConsoleHost {
     screen.height = lastRow == 0 ? kDefaultRows : static_cast<uint8_t>(lastRow + 1);
     screen.attribute = dos::HighByte(dos::Interrupt<0x10>({dos::High(0x08, 0)}).ax);
     Calibrate();
-    oldBreak_ = dos::GetVector(kBreakVector);
-    dos::SetVector(kBreakVector,
-                   {dos::Near(reinterpret_cast<const void*>(&BreakHandler)), dos::CodeSegment()});
+    Hook(kBreakVector, &BreakHandler, oldBreak_);
+    Hook(kSystemVector, &KeyIntercept, gOldIntercept);
     return screen;
   }
 
+  // DOSBox puts Ctrl+C into the keyboard buffer as 03h and goes no further, and the ad makes
+  // no DOS call that would look for it: it is taken here, and every other key with it, so that
+  // typed keys never fill the buffer.
   bool TakeBreakPress() override {
+    uint16_t key;
+    while (dos::TakeKey(key))
+      if (dos::LowByte(key) == kCtrlC) gBreakPending = 1;
     const bool pending = gBreakPending != 0;
     gBreakPending = 0;
     return pending;
@@ -75,8 +121,11 @@ class DosHost final : public ConsoleHost {
     dos::Exit(static_cast<uint8_t>(status));
   }
 
-  // Gives INT 1Bh its handler back.
-  void Release() const { dos::SetVector(kBreakVector, oldBreak_); }
+  // Gives INT 1Bh and INT 15h their handlers back.
+  void Release() const {
+    dos::SetVector(kBreakVector, oldBreak_);
+    dos::SetVector(kSystemVector, gOldIntercept);
+  }
 
   void Wait(uint16_t ms) const {
     const uint32_t turns = uint32_t{ms} * turnsPerTenMs_ / 10;
@@ -86,6 +135,12 @@ class DosHost final : public ConsoleHost {
   }
 
  private:
+  // The handler before is kept first: the intercept chains to it from its first call on.
+  static void Hook(uint8_t vector, void (*handler)(), dos::FarPointer& before) {
+    before = dos::GetVector(vector);
+    dos::SetVector(vector, {dos::Near(reinterpret_cast<const void*>(handler)), dos::CodeSegment()});
+  }
+
   // Counts the turns of Wait's loop in one BIOS tick, from one tick's edge to the next.
   void Calibrate() {
     const uint16_t first = dos::BiosTicks();
