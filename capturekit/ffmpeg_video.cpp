@@ -1,5 +1,6 @@
 // The video encoder module (ffmpeg_video.h): the encoders' settings, the frames converted to
-// 4:2:0 and sent, and the entry point the capture tools look up.
+// 4:2:0 on the caller's thread and sent on the encoder's, and the entry point the capture
+// tools look up.
 #include "capturekit/ffmpeg_video.h"
 
 extern "C" {
@@ -85,7 +86,11 @@ constexpr Settings kWebm = {"webm",
 FfmpegVideo::~FfmpegVideo() { Release(); }
 
 void FfmpegVideo::Release() {
-  av_frame_free(&frame_);
+  if (sender_.joinable()) StopSending(/*abandon=*/true);
+  for (AVFrame*& frame : pool_) av_frame_free(&frame);
+  pool_.clear();
+  free_.clear();
+  sending_.clear();
   av_packet_free(&packet_);
   avcodec_free_context(&codec_);
   if (format_ != nullptr) {
@@ -145,9 +150,7 @@ bool FfmpegVideo::Begin(std::FILE* out, VideoKind kind, int width, int height, I
   if (encoder == nullptr) return Fail(settings.encoder, AVERROR_ENCODER_NOT_FOUND);
   codec_ = avcodec_alloc_context3(encoder);
   packet_ = av_packet_alloc();
-  frame_ = av_frame_alloc();
-  if (codec_ == nullptr || packet_ == nullptr || frame_ == nullptr)
-    return Fail("memory", AVERROR(ENOMEM));
+  if (codec_ == nullptr || packet_ == nullptr) return Fail("memory", AVERROR(ENOMEM));
   codec_->width = fileWidth;
   codec_->height = fileHeight;
   codec_->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -189,51 +192,87 @@ bool FfmpegVideo::Begin(std::FILE* out, VideoKind kind, int width, int height, I
   av_dict_free(&muxing);
   if (code < 0) return Fail("header", code);
 
-  frame_->format = codec_->pix_fmt;
-  frame_->width = fileWidth;
-  frame_->height = fileHeight;
-  frame_->color_range = codec_->color_range;
-  frame_->colorspace = codec_->colorspace;
-  frame_->color_primaries = codec_->color_primaries;
-  frame_->color_trc = codec_->color_trc;
-  code = av_frame_get_buffer(frame_, 0);
-  if (code < 0) return Fail("memory", code);
+  for (int i = 0; i < kFramesInFlight; ++i) {
+    AVFrame* frame = pool_.emplace_back(av_frame_alloc());
+    if (frame == nullptr) return Fail("memory", AVERROR(ENOMEM));
+    frame->format = codec_->pix_fmt;
+    frame->width = fileWidth;
+    frame->height = fileHeight;
+    frame->color_range = codec_->color_range;
+    frame->colorspace = codec_->colorspace;
+    frame->color_primaries = codec_->color_primaries;
+    frame->color_trc = codec_->color_trc;
+    code = av_frame_get_buffer(frame, 0);
+    if (code < 0) return Fail("memory", code);
+    free_.push_back(frame);
+  }
+  converter_.emplace(width, height, scale);
+  sender_ = std::thread(&FfmpegVideo::SendFrames, this);
   return true;
 }
 
-bool FfmpegVideo::AddFrame(const uint8_t* pixels, const uint8_t* palette) {
-  int code = av_frame_make_writable(frame_);
-  if (code < 0) return Fail("memory", code);
-  Yuv colours[kPaletteColours];
-  for (int i = 0; i < kPaletteColours; ++i) colours[i] = ToYuv(palette + 3 * i);
+bool FfmpegVideo::Failed() {
+  if (writeError_ != 0) errno = writeError_;
+  return false;
+}
 
-  // Luma pixel by pixel; chroma the mean of each 2 x 2, as 4:2:0 sites it between them.
-  const int fileWidth = codec_->width, fileHeight = codec_->height;
-  auto at = [&](int x, int y) {
-    return colours[pixels[(y / scale_.height) * width_ + x / scale_.width]];
-  };
-  for (int y = 0; y < fileHeight; ++y) {
-    uint8_t* row = frame_->data[0] + static_cast<ptrdiff_t>(y) * frame_->linesize[0];
-    for (int x = 0; x < fileWidth; ++x) row[x] = at(x, y).y;
+bool FfmpegVideo::AddFrame(const uint8_t* pixels, const uint8_t* palette) {
+  AVFrame* frame = nullptr;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return failed_ || !free_.empty(); });
+    if (failed_) return Failed();
+    frame = free_.back();
+    free_.pop_back();
   }
-  for (int y = 0; y < fileHeight / 2; ++y) {
-    uint8_t* cbRow = frame_->data[1] + static_cast<ptrdiff_t>(y) * frame_->linesize[1];
-    uint8_t* crRow = frame_->data[2] + static_cast<ptrdiff_t>(y) * frame_->linesize[2];
-    for (int x = 0; x < fileWidth / 2; ++x) {
-      int cb = 2, cr = 2;
-      for (int dy = 0; dy < 2; ++dy) {
-        for (int dx = 0; dx < 2; ++dx) {
-          const Yuv colour = at(2 * x + dx, 2 * y + dy);
-          cb += colour.cb;
-          cr += colour.cr;
-        }
-      }
-      cbRow[x] = static_cast<uint8_t>(cb / 4);
-      crRow[x] = static_cast<uint8_t>(cr / 4);
+  // The encoder may still hold a reference to a frame it was sent: then this one gets a
+  // buffer of its own.
+  const int code = av_frame_make_writable(frame);
+  if (code < 0) {
+    StopSending(/*abandon=*/true);
+    failed_ = true;
+    return Fail("memory", code);
+  }
+  Yuv420Planes planes;
+  for (int i = 0; i < 3; ++i) {
+    planes.plane[i] = frame->data[i];
+    planes.stride[i] = frame->linesize[i];
+  }
+  converter_->Convert(pixels, palette, planes);
+  frame->pts = frames_++;
+  std::lock_guard lock(mutex_);
+  sending_.push_back(frame);
+  changed_.notify_all();
+  return true;
+}
+
+void FfmpegVideo::SendFrames() {
+  for (;;) {
+    AVFrame* frame = nullptr;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return ending_ || !sending_.empty(); });
+      if (sending_.empty() || abandon_) return;
+      frame = sending_.front();
+      sending_.pop_front();
     }
+    const bool sent = Send(frame);
+    std::lock_guard lock(mutex_);
+    free_.push_back(frame);
+    if (!sent) failed_ = true;
+    changed_.notify_all();
+    if (!sent) return;
   }
-  frame_->pts = frames_++;
-  return Send(frame_);
+}
+
+void FfmpegVideo::StopSending(bool abandon) {
+  {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+    abandon_ = abandon;
+    changed_.notify_all();
+  }
+  sender_.join();
 }
 
 bool FfmpegVideo::Send(const AVFrame* frame) {
@@ -251,6 +290,8 @@ bool FfmpegVideo::Send(const AVFrame* frame) {
 }
 
 bool FfmpegVideo::Finish() {
+  StopSending(/*abandon=*/false);
+  if (failed_) return Failed();
   if (!Send(nullptr)) return false;
   int code = av_write_trailer(format_);
   if (code < 0) return Fail("trailer", code);

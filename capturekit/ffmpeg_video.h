@@ -1,12 +1,21 @@
 // The video encoder module's one class: H.264 in MP4 or VP9 in WebM through FFmpeg's
-// libraries, for VideoWriter (video_files.h), which says what a file holds.
+// libraries, for VideoWriter (video_files.h), which says what a file holds. The caller's
+// thread converts each frame; a thread of the encoder's own sends the converted frames to the
+// encoder and the file, so that the encoder never waits for a conversion.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "capturekit/video_encoder.h"
+#include "capturekit/yuv420.h"
 
 struct AVCodecContext;
 struct AVDictionary;
@@ -35,7 +44,14 @@ class FfmpegVideo final : public VideoEncoder {
 
  private:
   bool Fail(const char* what, int code);
+  // What the caller's thread returns once the encoder's thread has failed: errno is the
+  // failed write's.
+  bool Failed();
   bool Send(const AVFrame* frame);
+  // The encoder's thread: sends the converted frames in order until told the run has ended.
+  void SendFrames();
+  // Stops the encoder's thread after the frames it holds, or at once when abandon is set.
+  void StopSending(bool abandon);
   void Release();
 
   // The stream's buffers.
@@ -56,8 +72,21 @@ class FfmpegVideo final : public VideoEncoder {
   AVFormatContext* format_ = nullptr;
   AVCodecContext* codec_ = nullptr;
   AVStream* stream_ = nullptr;
-  AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
+  std::optional<Yuv420Converter> converter_;
+
+  // Converted frames wait for the encoder's thread in sending_; the frames it has sent are
+  // free_ again. A few are enough for the caller to convert one while another is encoded.
+  static constexpr int kFramesInFlight = 3;
+  std::vector<AVFrame*> pool_;
+  std::deque<AVFrame*> sending_;
+  std::vector<AVFrame*> free_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool ending_ = false;   // no frame follows those in sending_
+  bool abandon_ = false;  // nor are those sent
+  bool failed_ = false;   // the encoder's thread has failed; error_ says why
+  std::thread sender_;
   int64_t frames_ = 0;
   int64_t readOffset_ = 0;  // where the reading-back stream stands
   int writeError_ = 0;      // errno of the first write that failed

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -200,17 +201,40 @@ TEST_F(VideoFilesTest, AFileHasItsIndexFirstAndAPipeGetsAFragmentedMp4) {
 }
 
 TEST_F(VideoFilesTest, AFullDiskAndAnOddSizeAreReportedAsFailures) {
-  for (VideoKind kind : {VideoKind::kMp4, VideoKind::kWebm}) {
+  // Dots fill less than the stream's buffer, so the first write is the end's (as an MP4's to
+  // a device always is: it is fragmented at key frames); a WebM of noise fills it within a few
+  // frames, so a write fails on the encoder's thread during the run and a later frame reports
+  // it. Either way errno and WriteError say why.
+  struct Case {
+    VideoKind kind;
+    bool noise;
+  } cases[] = {{VideoKind::kMp4, false}, {VideoKind::kWebm, false}, {VideoKind::kWebm, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind == VideoKind::kMp4 ? "mp4" : "webm") +
+                 (c.noise ? ", noise" : ", dots"));
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     VideoWriter writer;
     const std::vector<uint8_t> palette = Palette();
-    bool written = writer.Begin(full, kind, kWidth, kHeight, kScale, kRate);
-    for (int f = 0; written && f < kFrames; ++f)
-      written = writer.AddFrame(Frame(f).data(), palette.data());
+    const int frames = c.noise ? 200 : kFrames;
+    std::srand(1);
+    int added = 0;
+    bool written = writer.Begin(full, c.kind, kWidth, kHeight, kScale, kRate);
+    for (int f = 0; written && f < frames; ++f) {
+      std::vector<uint8_t> pixels = Frame(f);
+      if (c.noise)
+        for (uint8_t& pixel : pixels) pixel = static_cast<uint8_t>(std::rand() % kColours);
+      written = writer.AddFrame(pixels.data(), palette.data());
+      added += written ? 1 : 0;
+    }
     written = written && writer.Finish();
+    const int failedWith = errno;
     std::fclose(full);
     EXPECT_FALSE(written);
+    if (c.noise) {
+      EXPECT_LT(added, frames);
+    }
+    EXPECT_EQ(failedWith, ENOSPC);
     EXPECT_EQ(writer.WriteError(), ENOSPC);
     EXPECT_NE(writer.Error().find("space"), std::string::npos) << writer.Error();
   }
@@ -221,6 +245,55 @@ TEST_F(VideoFilesTest, AFullDiskAndAnOddSizeAreReportedAsFailures) {
   EXPECT_FALSE(odd.Begin(out, VideoKind::kMp4, 33, 20, {1, 1}, kRate));
   EXPECT_NE(odd.Error().find("even"), std::string::npos) << odd.Error();
   std::fclose(out);
+}
+
+TEST_F(VideoFilesTest, AWriterLeftUnfinishedEndsWithFramesStillToEncode) {
+  // The frames given are converted and queued for the encoder's thread; a writer dropped then,
+  // as a failed run drops it, stops that thread and frees every frame (the sanitizer tree
+  // checks the leaks) without finishing the file.
+  for (VideoKind kind : {VideoKind::kMp4, VideoKind::kWebm}) {
+    const fs::path path = dir_ / "unfinished.mp4";
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    {
+      VideoWriter writer;
+      const std::vector<uint8_t> palette = Palette();
+      ASSERT_TRUE(writer.Begin(out, kind, kWidth, kHeight, kScale, kRate));
+      for (int f = 0; f < kFrames; ++f)
+        ASSERT_TRUE(writer.AddFrame(Frame(f).data(), palette.data()));
+    }
+    ASSERT_EQ(std::fclose(out), 0);
+    // An MP4 to a file open for writing only gets its index at the end, which never came.
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    if (kind == VideoKind::kMp4) {
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("moov"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(VideoFilesTest, TheSameFramesMakeTheSameBytes) {
+  // The frames reach the encoder from a thread of its own, in the order they were given and
+  // each as it was when given, though the caller's buffer is drawn over at once.
+  for (const char* name : {"a.mp4", "b.mp4"}) {
+    std::FILE* out = std::fopen((dir_ / name).c_str(), "w+b");
+    ASSERT_NE(out, nullptr);
+    VideoWriter writer;
+    const std::vector<uint8_t> palette = Palette();
+    ASSERT_TRUE(writer.Begin(out, VideoKind::kMp4, kWidth, kHeight, kScale, kRate));
+    std::vector<uint8_t> screen;
+    for (int f = 0; f < kFrames; ++f) {
+      screen = Frame(f);
+      ASSERT_TRUE(writer.AddFrame(screen.data(), palette.data()));
+      std::fill(screen.begin(), screen.end(), uint8_t{4});
+    }
+    ASSERT_TRUE(writer.Finish());
+    ASSERT_EQ(std::fclose(out), 0);
+  }
+  EXPECT_EQ(ReadBytes(dir_ / "a.mp4"), ReadBytes(dir_ / "b.mp4"));
+  const DecodedVideo video = DecodeVideo(dir_ / "a.mp4", {0, kFrames - 1});
+  ASSERT_TRUE(video.ok) << video.problem;
+  for (const DecodedFrame& frame : video.kept)
+    EXPECT_LE(CompareToFrame(frame, Frame(frame.index)).luma, kLumaTolerance) << frame.index;
 }
 
 }  // namespace
