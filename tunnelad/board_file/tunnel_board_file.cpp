@@ -107,16 +107,16 @@ std::unique_ptr<const LoadedTunnelBoard> LoadTunnelBoard(const std::string& path
   return std::make_unique<const LoadedTunnelBoard>(boardfile::BoardFile::Read(path));
 }
 
-const tunnelad::TunnelBoard* TunnelBoardFor(const std::string& path) {
-  if (path.empty()) return &tunnelad::kBuiltInBoard;
+ChosenTunnelBoard TunnelBoardFor(const std::string& path) {
+  if (path.empty()) return {&kBuiltInBoard};
   static std::unique_ptr<const LoadedTunnelBoard> loaded;
   try {
     loaded = LoadTunnelBoard(path);
   } catch (const boardfile::BoardFileError& error) {
     boardfile::ReportBoardFileError(error);
-    return nullptr;
+    return {nullptr};
   }
-  return &loaded->Board();
+  return {&loaded->Board()};
 }
 
 }  // namespace tunnelad

@@ -31,9 +31,14 @@ class LoadedTunnelBoard {
 // The tunnel board of the file at path; throws BoardFileError at its first fault.
 std::unique_ptr<const LoadedTunnelBoard> LoadTunnelBoard(const std::string& path);
 
+// What a host shows: the board (BannerBoardFor gives the text ad's the same way).
+struct ChosenTunnelBoard {
+  const TunnelBoard* board;
+};
+
 // The board a host's --board option names: the built-in board for an empty path, else the
-// file's, loaded once and kept for the rest of the run. Null when the file has a fault, whose
-// line has been printed on standard error (ReportBoardFileError).
-const tunnelad::TunnelBoard* TunnelBoardFor(const std::string& path);
+// file's, loaded once and kept for the rest of the run. Its board is null when the file has a
+// fault, whose line has been printed on standard error (ReportBoardFileError).
+ChosenTunnelBoard TunnelBoardFor(const std::string& path);
 
 }  // namespace tunnelad

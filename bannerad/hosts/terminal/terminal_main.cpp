@@ -1,7 +1,7 @@
 // bannerad: the banner ad in the terminal it is started in, or as a bulletin board's door: on
 // standard input and output, on a telnet socket or a serial line the board hands over and
 // names in its drop file (--dropfile). The options choose the line (line_plan.h, drop_file.h);
-// the host (terminal_host.h) runs the ad on it. Arguments it does not know are ignored, as a
+// the host (door_host.h) runs the ad on it. Arguments it does not know are ignored, as a
 // door may be given some of the BBS's own.
 #include <unistd.h>
 
@@ -15,7 +15,7 @@
 #include "bannerad/content.h"
 #include "bannerad/host.h"
 #include "bannerad/hosts/password_setting.h"
-#include "bannerad/hosts/terminal/terminal_host.h"
+#include "bannerad/hosts/terminal/door_host.h"
 #include "bannerad/infoscreen.h"
 #include "boardfile/board_file.h"
 #include "boardfile/board_texts.h"
@@ -130,7 +130,7 @@ int Main(int argc, char** argv) {
   if (const std::optional<int> status = door::OpenPlannedLine(line, plan, "bannerad", dropPath))
     return *status;
   const char* password = PasswordFromEnvironment();
-  static TerminalHost host(plan, line, bps);
+  static DoorHost host(plan, line, bps);
   static BannerAd ad;
   StartBannerAd(ad, host, password, *board.board);
   uint16_t delayMs = 0;

@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
   if (result != cli::OptionParser::Result::kRun)
     return cli::FinishParse(result, kProgram, Usage(), problem);
   // Before any output is opened, so that a bad board file leaves nothing behind.
-  const TunnelBoard* board = TunnelBoardFor(options.boardPath);
+  const TunnelBoard* board = TunnelBoardFor(options.boardPath).board;
   if (board == nullptr) return cli::kExitBadBoard;
   return Capture(options, *board);
 }

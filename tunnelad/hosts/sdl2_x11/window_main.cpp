@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   const cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
   if (result != cli::OptionParser::Result::kRun)
     return cli::FinishParse(result, kProgram, Usage(), problem);
-  const TunnelBoard* board = TunnelBoardFor(boardPath);
+  const TunnelBoard* board = TunnelBoardFor(boardPath).board;
   if (board == nullptr) return cli::kExitBadBoard;
   int status = RunBlocking(ad, host, *board, [] { host.PresentAtRetrace(); });
   const char* stats = std::getenv("TUNNELAD_WINDOW_STATS");

@@ -15,7 +15,7 @@
 #include "door/line_plan.h"
 #include "door/standard_error.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
-#include "tunnelad/hosts/terminal/terminal_door.h"
+#include "tunnelad/hosts/terminal/door_host.h"
 
 namespace tunnelad {
 
@@ -100,7 +100,7 @@ int TerminalMain(int argc, char** argv, const char* usage) {
   if (dropPath.empty()) dropPath = door::DropFileAmong(plain);
   std::signal(SIGPIPE, SIG_IGN);
   // Before the terminal is taken: a fault is the one line on a screen left as it was.
-  const TunnelBoard* board = TunnelBoardFor(boardPath);
+  const TunnelBoard* board = TunnelBoardFor(boardPath).board;
   if (board == nullptr) return cli::kExitBadBoard;
   std::optional<door::DropFile> drop;
   if (!dropPath.empty()) {

@@ -1,4 +1,4 @@
-#include "tunnelad/hosts/terminal/terminal_door.h"
+#include "tunnelad/hosts/terminal/door_host.h"
 
 #include <fcntl.h>
 #include <unistd.h>

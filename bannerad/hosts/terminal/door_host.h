@@ -24,9 +24,9 @@
 
 namespace bannerad {
 
-class TerminalHost final : public ConsoleHost, door::SessionScreen {
+class DoorHost final : public ConsoleHost, door::SessionScreen {
  public:
-  TerminalHost(const door::LinePlan& plan, door::CallerLine& line, uint32_t bps)
+  DoorHost(const door::LinePlan& plan, door::CallerLine& line, uint32_t bps)
       : plan_(plan), line_(line), session_(plan, line, bps, "bannerad") {}
 
   StartScreen OpenScreen() override;

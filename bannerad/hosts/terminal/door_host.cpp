@@ -1,4 +1,4 @@
-#include "bannerad/hosts/terminal/terminal_host.h"
+#include "bannerad/hosts/terminal/door_host.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 
 namespace bannerad {
 
-StartScreen TerminalHost::OpenScreen() {
+StartScreen DoorHost::OpenScreen() {
   StartScreen screen;
   int columns = 0;
   int rows = 0;
@@ -24,7 +24,7 @@ StartScreen TerminalHost::OpenScreen() {
   return screen;
 }
 
-bool TerminalHost::Present(uint16_t ms) {
+bool DoorHost::Present(uint16_t ms) {
   const int64_t deadline = door::NowUs() + int64_t{ms} * 1000;
   out_.clear();
   Update(out_);
@@ -32,19 +32,19 @@ bool TerminalHost::Present(uint16_t ms) {
   return session_.Serve(deadline) != door::SessionEnd::kTimeUp;
 }
 
-void TerminalHost::EndPicture(std::string& out) {
+void DoorHost::EndPicture(std::string& out) {
   Update(out);
   writer_->Finish(out);
 }
 
 // A new writer knows nothing of the screen, so its first update clears it and sends every
 // cell.
-void TerminalHost::RestartPicture(std::string& out) {
+void DoorHost::RestartPicture(std::string& out) {
   NewWriter();
   Update(out);
 }
 
-void TerminalHost::NewWriter() {
+void DoorHost::NewWriter() {
   if (plan_.output == door::LineOutput::kPlain) {
     writer_ = std::make_unique<PlainWriter>(width_, height_);
   } else {
@@ -54,7 +54,7 @@ void TerminalHost::NewWriter() {
   }
 }
 
-void TerminalHost::Update(std::string& out) {
+void DoorHost::Update(std::string& out) {
   writer_->Update(ScreenCells(), CursorColumn(), CursorRow(), out);
 }
 
