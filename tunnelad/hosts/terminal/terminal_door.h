@@ -24,14 +24,14 @@
 
 #include "door/caller_line.h"
 #include "door/line_plan.h"
+#include "term/terminal_query.h"
 #include "tunnelad/board.h"
-#include "tunnelad/hosts/terminal/terminal_query.h"
 
 namespace tunnelad {
 
 struct DoorOptions {
   uint32_t bps = 0;  // 0: as fast as the line takes it
-  RenderOption render = RenderOption::kAuto;
+  term::RenderOption render = term::RenderOption::kAuto;
   bool ansi = true;  // the drop file's emulation
 };
 
