@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cp437/cp437.h"
+#include "term/colours.h"
 #include "term/screen_text.h"
 #include "vga/vga.h"
 
@@ -15,27 +16,6 @@ constexpr char32_t kBrailleBlank = U'\u2800';
 constexpr uint8_t kBrailleBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
 constexpr uint8_t kUpperHalf = 0xDF, kLowerHalf = 0xDC, kFullBlock = 0xDB;
 constexpr uint8_t kBlankAttribute = 0x07;
-constexpr uint8_t kXtermBlack = 16;
-
-int Red(uint32_t c) { return static_cast<int>(c >> 16); }
-int Green(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
-int Blue(uint32_t c) { return static_cast<int>(c & 0xFF); }
-uint32_t Rgb(int r, int g, int b) {
-  return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
-}
-// Brightness as the eye weighs the channels.
-int Luma(uint32_t c) { return 299 * Red(c) + 587 * Green(c) + 114 * Blue(c); }
-int Distance(uint32_t a, uint32_t b) {
-  const int dr = Red(a) - Red(b), dg = Green(a) - Green(b), db = Blue(a) - Blue(b);
-  return dr * dr + dg * dg + db * db;
-}
-
-uint32_t XtermColour(int n) {
-  constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
-  if (n >= 232) return Rgb(8 + 10 * (n - 232), 8 + 10 * (n - 232), 8 + 10 * (n - 232));
-  n -= 16;
-  return Rgb(kLevels[n / 36], kLevels[n / 6 % 6], kLevels[n % 6]);
-}
 
 // The cell (c, r) of the layout, as the pixels it stands for; empty outside the picture.
 struct PixelBox {
@@ -142,49 +122,6 @@ void CellPicture(const Frame& frame, int columns, int rows, std::vector<Cell>& c
   OverlayText(frame, layout, columns, rows, [&](int at, uint8_t code, uint32_t ink) {
     cells[static_cast<size_t>(at)] = {code == ' ' ? U' ' : cp437::Cp437ToUnicode(code), ink, 0};
   });
-}
-
-namespace {
-
-// The nearest colour of a table, remembered for the colours asked last: a frame has at most
-// 256, asked for again and again.
-template <uint8_t (*Search)(uint32_t)>
-uint8_t Remembered(uint32_t colour) {
-  struct Entry {
-    uint32_t colour = 0xFFFFFFFF;
-    uint8_t nearest = 0;
-  };
-  thread_local Entry entries[1024];
-  Entry& entry = entries[(colour * 2654435761u) >> 22];
-  if (entry.colour != colour) entry = {colour, Search(colour)};
-  return entry.nearest;
-}
-
-uint8_t SearchTextColour(uint32_t colour) {
-  uint8_t best = 1;
-  for (uint8_t n = 1; n < vga::kTextColourCount; ++n) {
-    const uint8_t* t = vga::kTextColours[n];
-    const uint8_t* b = vga::kTextColours[best];
-    if (Distance(colour, Rgb(t[0], t[1], t[2])) < Distance(colour, Rgb(b[0], b[1], b[2]))) best = n;
-  }
-  return best;
-}
-
-uint8_t SearchXtermColour(uint32_t colour) {
-  int best = kXtermBlack + 1;
-  for (int n = kXtermBlack + 1; n < 256; ++n)
-    if (Distance(colour, XtermColour(n)) < Distance(colour, XtermColour(best))) best = n;
-  return static_cast<uint8_t>(best);
-}
-
-}  // namespace
-
-uint8_t NearestTextColour(uint32_t colour) {
-  return colour == 0 ? 0 : Remembered<SearchTextColour>(colour);
-}
-
-uint8_t NearestXtermColour(uint32_t colour) {
-  return colour == 0 ? kXtermBlack : Remembered<SearchXtermColour>(colour);
 }
 
 void Cp437Picture(const Frame& frame, uint8_t cells[kCp437Columns * kCp437Rows * 2]) {

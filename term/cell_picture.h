@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "term/cell.h"
+#include "term/colours.h"
 #include "term/drawer.h"
 
 namespace term {
@@ -53,22 +55,8 @@ struct Dot {
 };
 Dot DotAt(const Frame& frame, const FrameColours& colours, const DotLayout& layout, int dx, int dy);
 
-// One cell of the cells drawing: a character in foreground colour on background colour.
-struct Cell {
-  char32_t ch = U' ';
-  uint32_t fg = 0, bg = 0;
-  bool operator==(const Cell&) const = default;
-};
-
 // The cells drawing of frame in a terminal of columns x rows, row by row.
 void CellPicture(const Frame& frame, int columns, int rows, std::vector<Cell>& cells);
-
-// The 16 text colours' number nearest to a lit colour (squared distance in RGB), black never:
-// a dim dot shows dim, but it shows.
-uint8_t NearestTextColour(uint32_t colour);
-// The xterm 256-colour number nearest to colour (cube and grey ramp), black never for a lit
-// colour; black itself is 16.
-uint8_t NearestXtermColour(uint32_t colour);
 
 // The cp437 drawing: 80 x 25 cells of (character code, attribute), bright foregrounds, the
 // eight dark backgrounds, no blink.

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "term/ansi_writer.h"
-#include "term/cell_changes_old.h"
 #include "term/cell_picture.h"
 #include "term/sixel_picture.h"
 
@@ -67,8 +66,7 @@ void Drawer::Begin(std::string& out) {
 
 void Drawer::Invalidate() {
   known_ = false;
-  shownCells_.clear();
-  cp437_.reset();
+  if (writer_) writer_->Forget();
 }
 
 void Drawer::End(std::string& out) {
@@ -127,16 +125,18 @@ void Drawer::DrawSixel(const Frame& frame, std::string& out) {
 }
 
 void Drawer::DrawCells(const Frame& frame, std::string& out) {
-  std::vector<Cell> cells;
-  CellPicture(frame, shape_.columns, shape_.rows, cells);
-  AppendCellChanges(cells, shape_.columns, shape_.rows, shape_.colours, shownCells_, out);
+  CellPicture(frame, shape_.columns, shape_.rows, cells_);
+  if (!writer_)
+    writer_ = std::make_unique<AnsiWriter>(shape_.columns, shape_.rows,
+                                           AnsiWriter::PictureStyle(shape_.colours));
+  writer_->Update(cells_.data(), 0, 0, out);
 }
 
 void Drawer::DrawCp437(const Frame& frame, std::string& out) {
   uint8_t cells[kCp437Columns * kCp437Rows * 2];
   Cp437Picture(frame, cells);
-  if (!cp437_) cp437_ = std::make_unique<AnsiWriter>(kCp437Columns, kCp437Rows, Charset::kCp437);
-  cp437_->Update(cells, 1, 1, out);
+  if (!writer_) writer_ = std::make_unique<AnsiWriter>(kCp437Columns, kCp437Rows, Charset::kCp437);
+  writer_->Update(cells, 1, 1, out);
 }
 
 }  // namespace term

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "term/cell.h"
+
 namespace term {
 
 class AnsiWriter;
 
 enum class Drawing : uint8_t { kSixel, kCells, kCp437 };
-enum class Colours : uint8_t { k16, k256, kTrue };
 
 // What the host knows of the caller's terminal; a cell size of 0 is unknown.
 struct TerminalShape {
@@ -59,8 +60,6 @@ struct Frame {
   const ScreenText* text = nullptr;
 };
 
-struct Cell;  // cell_picture.h
-
 class Drawer {
  public:
   Drawer(Drawing drawing, const TerminalShape& shape);
@@ -90,8 +89,8 @@ class Drawer {
   bool known_ = false;  // the terminal shows the last frame drawn
   std::vector<uint8_t> shownPixels_;
   std::vector<uint8_t> shownPalette_;
-  std::vector<Cell> shownCells_;       // cells: empty when unknown
-  std::unique_ptr<AnsiWriter> cp437_;  // cp437: null when the screen is unknown
+  std::vector<Cell> cells_;             // cells: the picture of the frame drawn last
+  std::unique_ptr<AnsiWriter> writer_;  // cells and cp437: what the terminal shows
 
   void DrawSixel(const Frame& frame, std::string& out);
   void DrawCells(const Frame& frame, std::string& out);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "term/ansi_writer.h"
+#include "cp437/cp437.h"
+#include "term/cell.h"
+#include "term/colours.h"
 #include "vga/vga.h"
 
 namespace term {
@@ -77,10 +79,10 @@ std::string AnsFile(const TextScreen& screen, const SauceInfo& sauce) {
         out += "\x1b[0;";
         if (attribute & vga::kBrightBit) out += "1;";
         if (attribute & vga::kBlinkBit) out += "5;";
-        out += std::to_string(30 + AnsiWriter::AnsiColour(attribute)) + ";" +
-               std::to_string(40 + AnsiWriter::AnsiColour(attribute >> 4)) + "m";
+        out += std::to_string(30 + AnsiColour(attribute)) + ";" +
+               std::to_string(40 + AnsiColour(attribute >> 4)) + "m";
       }
-      AnsiWriter::AppendCharacter(code, Charset::kCp437, out);
+      AppendCharacter(cp437::Cp437ToUnicode(code), Charset::kCp437, out);
     }
     if (end < w && r + 1 < h) out += "\r\n";
   }

@@ -28,6 +28,7 @@
 #include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/host.h"
 #include "bannerad/hosts/headless/headless_host.h"
+#include "term/ansi_writer.h"
 #include "term/plain_writer.h"
 #include "term/tests/vt_screen.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cp437/cp437.h"
-#include "term/ansi_writer.h"
+#include "term/colours.h"
 
 namespace term {
 
@@ -198,9 +198,9 @@ inline testing::AssertionResult Shows(const VtScreen& vt, const uint8_t* cells, 
     if (c.ch != want)
       return testing::AssertionFailure() << "character U+" << std::hex << uint32_t{c.ch}
                                          << " for U+" << uint32_t{want} << std::dec << where;
-    if (c.bg != AnsiWriter::AnsiColour(attribute >> 4))
+    if (c.bg != AnsiColour(attribute >> 4))
       return testing::AssertionFailure() << "background " << c.bg << where;
-    if (want != U' ' && c.fg != (attribute & 8) + AnsiWriter::AnsiColour(attribute))
+    if (want != U' ' && c.fg != (attribute & 8) + AnsiColour(attribute))
       return testing::AssertionFailure() << "foreground " << c.fg << where;
     if (want != U' ' && c.blink != ((attribute & 0x80) != 0))
       return testing::AssertionFailure() << "blink" << where;

@@ -39,7 +39,7 @@ std::string Utf8FromCp437(const std::string& bytes) {
 }
 
 // A PC colour number as the terminal numbers it.
-int Ansi(int pc) { return term::AnsiWriter::AnsiColour(pc) + (pc & 8); }
+int Ansi(int pc) { return term::AnsiColour(pc) + (pc & 8); }
 
 std::string Hex(uint32_t rgb) {
   char text[16];
