@@ -79,7 +79,13 @@ void AnsiWriter::Update(const uint8_t* cells, int column, int row, std::string& 
 }
 
 void AnsiWriter::Update(const Cell* cells, int column, int row, std::string& out) {
-  if (style_.updatesStandAlone) state_ = State{};
+  if (style_.updatesStandAlone) {
+    // Colours and cursor are set afresh; blink is left as the last update set it, as nothing
+    // but this writer turns it on.
+    const bool blink = state_.pen.blink;
+    state_ = State{};
+    state_.pen.blink = blink;
+  }
   if (!known_ && style_.clearsFirst) Clear(cells, out);
   std::vector<Cell> trial(static_cast<size_t>(width_));
   std::vector<Cell> best(static_cast<size_t>(width_));

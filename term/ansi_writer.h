@@ -40,7 +40,7 @@ class AnsiWriter final : public ScreenWriter {
     bool changedPartsOnly = true;    // else the whole pen whenever a part of it changes
     bool blanksByBackground = true;  // else a cell matches only the same cell
     bool sparesLastColumn = true;    // never a write into the last column
-    bool updatesStandAlone = false;  // each update takes the pen and cursor as unknown
+    bool updatesStandAlone = false;  // each update takes the colours and cursor as unknown
     int maxShift = 4;                // widest sideways move tried with delete/insert character
   };
   static Style TextScreenStyle(Charset charset);

@@ -107,4 +107,63 @@ TEST(AnsiWriter, TheLastColumnIsReachedWithoutWritingIntoIt) {
   }
 }
 
+// The tunnel's cells drawing writes each frame on its own, into the last column too: on a
+// terminal that defers the wrap, frame after frame of random cells (blinking among them)
+// leaves the screen showing them with the cursor where asked.
+TEST(AnsiWriter, PictureStyleScreenEndsAsTheCellsFrameAfterFrame) {
+  uint32_t seed = 777;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  const uint8_t palette[] = {0x07, 0x0C, 0x1E, 0x40, 0x8F, 0x00, 0x2A, 0x7F};
+  AnsiWriter writer(W, H, AnsiWriter::PictureStyle(Colours::k16));
+  VtScreen vt(W, H, Wrap::kDeferred);
+  Cells text(W * H * 2);
+  std::vector<Cell> cells(W * H);
+  for (int step = 0; step < 300; ++step) {
+    for (int n = static_cast<int>(next(8)); n >= 0; --n) {
+      const int at = static_cast<int>(next(W * H));
+      text[at * 2] = static_cast<uint8_t>(" ab\xDB=\x01"[next(6)]);
+      text[at * 2 + 1] = palette[next(8)];
+    }
+    CellsOfTextScreen(text.data(), cells.size(), cells.data());
+    const int column = 1 + static_cast<int>(next(W)), row = 1 + static_cast<int>(next(H));
+    std::string bytes;
+    writer.Update(cells.data(), column, row, bytes);
+    vt.Feed(bytes);
+    ASSERT_TRUE(Shows(vt, text.data(), column, row)) << "step " << step;
+  }
+}
+
+// After Forget nothing of the terminal's screen is trusted: the text screen's writer clears
+// it, the picture's writes every cell, so that a screen written over by someone else comes
+// back whole.
+TEST(AnsiWriter, AfterForgetAScreenWrittenOverComesBackWhole) {
+  const struct {
+    const char* name;
+    AnsiWriter::Style style;
+  } kCases[] = {{"text screen", AnsiWriter::TextScreenStyle(Charset::kUtf8)},
+                {"picture", AnsiWriter::PictureStyle(Colours::k16)}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    AnsiWriter writer(W, H, c.style);
+    VtScreen vt(W, H, Wrap::kDeferred);
+    Cells cells(W * H * 2);
+    for (int i = 0; i < W * H; ++i) cells[i * 2] = "hello "[i % 6], cells[i * 2 + 1] = 0x1F;
+    std::string bytes;
+    writer.Update(cells.data(), 1, 1, bytes);
+    vt.Feed(bytes);
+    ASSERT_TRUE(Shows(vt, cells.data(), 1, 1));
+    std::string other = "\x1b[0m";
+    for (int r = 1; r <= H; ++r) other += "\x1b[" + std::to_string(r) + "HQQQQQQQ";
+    vt.Feed(other);
+    writer.Forget();
+    bytes.clear();
+    writer.Update(cells.data(), 2, 2, bytes);
+    vt.Feed(bytes);
+    EXPECT_TRUE(Shows(vt, cells.data(), 2, 2));
+  }
+}
+
 }  // namespace
