@@ -1,5 +1,5 @@
-// The rules that turn the ad's frame into terminal cells, for the cells and cp437 drawings and
-// for the tests that check what a terminal shows.
+// The rules that turn the tunnel ad's frame into terminal cells, for the cells and cp437 drawings
+// and for the tests that check what a terminal shows.
 //
 // A pixel is lit when its palette colour is not black. The picture is a grid of dots (braille,
 // 2 x 4 a cell) or of half blocks (1 x 2 a cell), as many as fit the terminal up to one a

@@ -1,4 +1,4 @@
-// The ad's frame as a sixel picture, exactly: each screen pixel a block of one size, one
+// The tunnel ad's frame as a sixel picture, exactly: each screen pixel a block of one size, one
 // colour register for each palette entry the picture uses (and only those), given from the
 // DAC's 6-bit values as the percentages that read back to the same values.
 //

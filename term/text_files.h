@@ -1,7 +1,7 @@
-// Files of an 80 x 25 colour text screen, for the banner ad's capture tool: the cells as they
-// stand, ANSI art with a SAUCE record, and an asciinema v2 recording built one output event at
-// a time. Each takes the screen as explicit cells and returns or appends the file's bytes in
-// memory, for the caller to send to a file, a pipe or anywhere else.
+// Files of a colour text screen, for both capture tools: the cells as they stand, ANSI art with
+// a SAUCE record, and an asciinema v2 recording built one output event at a time. Each takes
+// the screen as explicit cells and returns or appends the file's bytes in memory, for the
+// caller to send to a file, a pipe or anywhere else.
 #pragma once
 
 #include <cstdint>

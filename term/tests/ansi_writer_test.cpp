@@ -22,13 +22,18 @@ constexpr int H = 3;
 // Cells of character code and attribute, as the console keeps them.
 using Cells = std::vector<uint8_t>;
 
-// Each step changes the screen the way one kind of change would, from a fixed random seed.
-TEST(AnsiWriter, ScreenEndsAsTheCellsWhateverMovesItChooses) {
-  uint32_t seed = 12345;
-  auto next = [&seed](uint32_t n) {
+// The same numbers below n on every run, from a seed.
+struct Random {
+  uint32_t seed;
+  uint32_t operator()(uint32_t n) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 16) % n;
-  };
+  }
+};
+
+// Each step changes the screen the way one kind of change would, from a fixed random seed.
+TEST(AnsiWriter, ScreenEndsAsTheCellsWhateverMovesItChooses) {
+  Random next{12345u};
   const uint8_t palette[] = {0x07, 0x08, 0x09, 0x0F, 0x19, 0x1F, 0x8E, 0x70};
   for (const auto& [charset, wrap] :
        {std::pair{Charset::kUtf8, Wrap::kDeferred}, std::pair{Charset::kCp437, Wrap::kImmediate},
@@ -111,11 +116,7 @@ TEST(AnsiWriter, TheLastColumnIsReachedWithoutWritingIntoIt) {
 // terminal that defers the wrap, frame after frame of random cells (blinking among them)
 // leaves the screen showing them with the cursor where asked.
 TEST(AnsiWriter, PictureStyleScreenEndsAsTheCellsFrameAfterFrame) {
-  uint32_t seed = 777;
-  auto next = [&seed](uint32_t n) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % n;
-  };
+  Random next{777u};
   const uint8_t palette[] = {0x07, 0x0C, 0x1E, 0x40, 0x8F, 0x00, 0x2A, 0x7F};
   AnsiWriter writer(W, H, AnsiWriter::PictureStyle(Colours::k16));
   VtScreen vt(W, H, Wrap::kDeferred);
