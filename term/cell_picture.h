@@ -15,12 +15,10 @@
 
 #include "term/cell.h"
 #include "term/colours.h"
-#include "term/drawer.h"
+#include "term/frame.h"
 
 namespace term {
 
-constexpr int kFrameWidth = 320;   // pixels
-constexpr int kFrameHeight = 200;  // pixels
 constexpr int kCp437Columns = 80;
 constexpr int kCp437Rows = 25;
 

@@ -1,6 +1,6 @@
 #include "term/screen_text.h"
 
-#include "term/cell_picture.h"
+#include "term/frame.h"
 
 namespace term {
 

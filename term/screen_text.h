@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "term/drawer.h"
+#include "term/frame.h"
 
 namespace term {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "term/drawer.h"
+#include "term/frame.h"
 
 namespace term {
 
