@@ -28,13 +28,14 @@
 #include <string>
 #include <vector>
 
-#include "bannerad/hosts/capture/text_files.h"
+#include "bannerad/hosts/capture/text_pictures.h"
 #include "bannerad/render/text_render.h"
 #include "bannerad/tests/rgb_picture.h"
-#include "bannerad/hosts/capture/text_pictures.h"
+#include "term/text_files.h"
 #include "vga/vga.h"
 
 using namespace bannerad;
+using namespace term;
 
 namespace {
 

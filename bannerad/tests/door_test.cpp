@@ -24,14 +24,16 @@
 #include <string>
 #include <vector>
 
-#include "bannerad/ansi/plain_writer.h"
 #include "bannerad/bannerad.h"
 #include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/host.h"
 #include "bannerad/hosts/headless/headless_host.h"
-#include "bannerad/tests/vt_screen.h"
+#include "term/ansi_writer.h"
+#include "term/plain_writer.h"
+#include "term/tests/vt_screen.h"
 
 using namespace bannerad;
+using namespace term;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // PlainWriter, for callers whose terminals take no escape sequences: the ad's screen goes out
 // once as text, then only the marquee's row again at every step, and the break sign below;
 // on terminals of either wrap, nothing but printable ASCII, CR, LF and BS.
-#include "bannerad/ansi/plain_writer.h"
+#include "term/plain_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,10 @@
 #include "bannerad/bannerad.h"
 #include "bannerad/host.h"
 #include "bannerad/hosts/headless/headless_host.h"
-#include "bannerad/tests/vt_screen.h"
+#include "term/tests/vt_screen.h"
 
 using namespace bannerad;
+using namespace term;
 
 namespace {
 

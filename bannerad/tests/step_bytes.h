@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "bannerad/ansi/ansi_writer.h"
 #include "bannerad/bannerad.h"
 #include "bannerad/host.h"
 #include "bannerad/hosts/headless/headless_host.h"
+#include "term/ansi_writer.h"
 
 namespace bannerad {
 
 // Bytes of each flush for frames 0..frames-1; flush 0 carries the whole information screen.
-inline std::vector<size_t> BytesPerFlush(int frames, Charset charset = Charset::kUtf8) {
+inline std::vector<size_t> BytesPerFlush(int frames, term::Charset charset = term::Charset::kUtf8) {
   HeadlessHost host;
-  AnsiWriter writer(80, 25, charset);
+  term::AnsiWriter writer(80, 25, charset);
   std::vector<size_t> sizes;
   std::string out;
   host.OnShow([&](uint64_t) {

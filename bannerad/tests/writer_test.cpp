@@ -11,7 +11,7 @@ TEST(AnsiWriter, MarqueeStepsFitA1200BaudLine) {
   const double average = AverageBytesPerStep();
   RecordProperty("bytes_per_step", std::to_string(average));
   EXPECT_LE(average, 24.0);
-  for (Charset charset : {Charset::kUtf8, Charset::kCp437}) {
+  for (term::Charset charset : {term::Charset::kUtf8, term::Charset::kCp437}) {
     const std::vector<size_t> sizes = BytesPerFlush(1 + 51, charset);
     for (size_t i = 1; i < sizes.size(); ++i) EXPECT_LE(sizes[i], 30u) << "step " << i;
   }

@@ -16,7 +16,6 @@
 #include "bannerad/content.h"
 #include "bannerad/host.h"
 #include "bannerad/hosts/capture/run_recorder.h"
-#include "bannerad/hosts/capture/text_files.h"
 #include "bannerad/hosts/capture/text_pictures.h"
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/hosts/password_setting.h"
@@ -27,6 +26,7 @@
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
 #include "cli/output_files.h"
+#include "term/text_files.h"
 
 namespace bannerad {
 
@@ -167,7 +167,7 @@ bool ChoosePassword(const Options& o, std::optional<std::string>& password,
 }
 
 // The screen as the console holds it now.
-TextScreen Screen() {
+term::TextScreen Screen() {
   return {ScreenCells(), ScreenWidth(), ScreenHeight(), CursorColumn(), CursorRow()};
 }
 
@@ -214,15 +214,15 @@ int FinishRecording(const Options& o, const Outputs& outputs, cli::OutputFiles& 
 // The final screen's files: the cells, the ANSI art and the PNG; 0 when all are written.
 int WriteFinalScreen(const Options& o, const Outputs& outputs, cli::OutputFiles& files,
                      const ChosenBannerBoard& board) {
-  const SauceInfo sauce{{board.board->name.text, board.board->name.length},
-                        board.ansAuthor,
-                        board.ansGroup,
-                        kAnsDate};
+  const term::SauceInfo sauce{{board.board->name.text, board.board->name.length},
+                              board.ansAuthor,
+                              board.ansGroup,
+                              kAnsDate};
   struct Written {
     std::FILE* stream;
     std::string bytes;
-  } written[] = {{outputs.cells, outputs.cells ? CellsFile(Screen()) : ""},
-                 {outputs.ans, outputs.ans ? AnsFile(Screen(), sauce) : ""}};
+  } written[] = {{outputs.cells, outputs.cells ? term::CellsFile(Screen()) : ""},
+                 {outputs.ans, outputs.ans ? term::AnsFile(Screen(), sauce) : ""}};
   for (const Written& file : written) {
     if (file.stream != nullptr && !cli::WriteBytes(file.stream, file.bytes))
       return cli::ReportProblem(kProgram, files.Fail(file.stream, errno));

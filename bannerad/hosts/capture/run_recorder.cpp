@@ -23,7 +23,7 @@ RunRecorder::RunRecorder(const Files& files, int width, int height, capturekit::
       width_(width),
       height_(height),
       scale_(scale),
-      writer_(width, height, Charset::kUtf8),
+      writer_(width, height, term::Charset::kUtf8),
       castClock_(kMillisecondsPerSecond),
       gif_(files.gif, width, height, scale),
       timeline_(width, height,
@@ -36,7 +36,7 @@ RunRecorder::RunRecorder(const Files& files, int width, int height, capturekit::
 bool RunRecorder::Begin(std::optional<capturekit::VideoKind> videoKind) {
   if (files_.video != nullptr && !video_.Begin(files_.video, *videoKind, width_, height_, scale_))
     return false;
-  if (files_.cast != nullptr) SendCast(CastHeader(width_, height_));
+  if (files_.cast != nullptr) SendCast(term::CastHeader(width_, height_));
   return true;
 }
 
@@ -78,7 +78,7 @@ void RunRecorder::RecordCast(uint64_t nowMs) {
     pacedCast_->AppendOutput(nowMs, bytes, event_);
   } else {
     castClock_.AdvanceTo(nowMs);
-    AppendCastOutput(castClock_.Milliseconds(), bytes, event_);
+    term::AppendCastOutput(castClock_.Milliseconds(), bytes, event_);
   }
   SendCast(event_);
 }

@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "bannerad/ansi/ansi_writer.h"
 #include "bannerad/hosts/capture/capture_video.h"
-#include "bannerad/hosts/capture/text_files.h"
 #include "bannerad/hosts/capture/text_pictures.h"
 #include "capturekit/indexed_picture.h"
 #include "capturekit/tick_clock.h"
 #include "capturekit/video_files.h"
+#include "term/ansi_writer.h"
+#include "term/text_files.h"
 
 namespace bannerad {
 
@@ -66,10 +66,10 @@ class RunRecorder {
   capturekit::ImageScale scale_;  // of the GIF and the video
   BannerVideo video_;
   bool videoWritten_ = true;
-  AnsiWriter writer_;
+  term::AnsiWriter writer_;
   std::string event_;
   capturekit::TickClock castClock_;
-  std::optional<PacedCast> pacedCast_;
+  std::optional<term::PacedCast> pacedCast_;
   int castError_ = 0;
   // Declared after the files are opened and destroyed before they close, so that an
   // abandoned GIF lets go of its file while it is still open.

@@ -49,7 +49,7 @@ const uint8_t* TextPalette() {
   return palette.rgb;
 }
 
-bool WriteTextPng(std::FILE* out, const TextScreen& screen, capturekit::ImageScale scale) {
+bool WriteTextPng(std::FILE* out, const term::TextScreen& screen, capturekit::ImageScale scale) {
   std::vector<uint8_t> pixels = PictureOf(screen.width, screen.height);
   RenderTextScreen(screen.cells, screen.width, screen.height, /*blinkShown=*/true, pixels.data());
   const capturekit::IndexedPicture picture{

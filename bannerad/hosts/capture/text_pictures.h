@@ -14,9 +14,9 @@
 #include <functional>
 #include <vector>
 
-#include "bannerad/hosts/capture/text_files.h"
 #include "capturekit/gif_files.h"
 #include "capturekit/tick_clock.h"
+#include "term/text_files.h"
 #include "vga/vga.h"
 
 namespace bannerad {
@@ -41,7 +41,7 @@ uint64_t PicturePixels(int columns, int rows, capturekit::ImageScale scale);
 const uint8_t* TextPalette();
 
 // The screen as one PNG, blinking cells in their shown phase.
-bool WriteTextPng(std::FILE* out, const TextScreen& screen, capturekit::ImageScale scale);
+bool WriteTextPng(std::FILE* out, const term::TextScreen& screen, capturekit::ImageScale scale);
 
 // The screens of a run and when they changed, turned into pictures that each last until the
 // next one: the blink's phases inserted, identical neighbours merged, each picture handed to

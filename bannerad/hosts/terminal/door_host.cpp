@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "bannerad/ansi/ansi_writer.h"
-#include "bannerad/ansi/plain_writer.h"
 #include "door/door_signals.h"
+#include "term/ansi_writer.h"
+#include "term/plain_writer.h"
 
 namespace bannerad {
 
@@ -46,11 +46,11 @@ void DoorHost::RestartPicture(std::string& out) {
 
 void DoorHost::NewWriter() {
   if (plan_.output == door::LineOutput::kPlain) {
-    writer_ = std::make_unique<PlainWriter>(width_, height_);
+    writer_ = std::make_unique<term::PlainWriter>(width_, height_);
   } else {
-    writer_ = std::make_unique<AnsiWriter>(
+    writer_ = std::make_unique<term::AnsiWriter>(
         width_, height_,
-        plan_.output == door::LineOutput::kUtf8 ? Charset::kUtf8 : Charset::kCp437);
+        plan_.output == door::LineOutput::kUtf8 ? term::Charset::kUtf8 : term::Charset::kCp437);
   }
 }
 

@@ -16,11 +16,11 @@
 #include <memory>
 #include <string>
 
-#include "bannerad/ansi/screen_writer.h"
 #include "bannerad/host.h"
 #include "door/caller_line.h"
 #include "door/line_plan.h"
 #include "door/session.h"
+#include "term/screen_writer.h"
 
 namespace bannerad {
 
@@ -54,7 +54,7 @@ class DoorHost final : public ConsoleHost, door::SessionScreen {
   const door::LinePlan plan_;
   door::CallerLine& line_;
   door::Session session_;
-  std::unique_ptr<ScreenWriter> writer_;
+  std::unique_ptr<term::ScreenWriter> writer_;
   std::string out_;
   int width_ = kDefaultWidth;
   int height_ = kDefaultHeight;

@@ -28,6 +28,7 @@
 #include "tunnelad/hosts/capture/capture_progress.h"
 #include "tunnelad/hosts/capture/terminal_files.h"
 #include "tunnelad/hosts/headless/headless_host.h"
+#include "tunnelad/hosts/terminal_frame.h"
 #include "tunnelad/tunnelad.h"
 #include "vga/vga.h"
 
@@ -116,7 +117,7 @@ int Capture(const CaptureOptions& options, const TunnelBoard& board) {
     return videoFailed();
 
   std::optional<CastRecording> recording;
-  const drawing::Frame frame = {ScreenPixels(), ScreenPalette()};
+  const term::Frame frame = TerminalFrame(ScreenPixels(), ScreenPalette());
   auto castMs = [&host, loopStart]() {
     return (host.Retraces() - loopStart) * 1000 / kRetracesPerSecond;
   };

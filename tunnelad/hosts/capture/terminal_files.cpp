@@ -2,34 +2,34 @@
 
 #include <string_view>
 
-#include "bannerad/hosts/capture/text_files.h"
-#include "tunnelad/hosts/drawing/cell_picture.h"
-#include "tunnelad/hosts/drawing/sixel_picture.h"
+#include "term/cell_picture.h"
+#include "term/sixel_picture.h"
+#include "term/text_files.h"
 
 namespace tunnelad {
 
-std::string AnsFile(const drawing::Frame& frame, const TunnelBoard& board) {
-  uint8_t cells[drawing::kCp437Columns * drawing::kCp437Rows * 2];
-  drawing::Cp437Picture(frame, cells);
-  const bannerad::TextScreen screen = {cells, drawing::kCp437Columns, drawing::kCp437Rows};
+std::string AnsFile(const term::Frame& frame, const TunnelBoard& board) {
+  uint8_t cells[term::kCp437Columns * term::kCp437Rows * 2];
+  term::Cp437Picture(frame, cells);
+  const term::TextScreen screen = {cells, term::kCp437Columns, term::kCp437Rows};
   // No date, so that the same run gives the same file.
-  return bannerad::AnsFile(
+  return term::AnsFile(
       screen,
       {std::string_view(board.title.chars, static_cast<size_t>(board.title.length)), "", "", ""});
 }
 
-std::string SixelFile(const drawing::Frame& frame, int scaleX, int scaleY) {
+std::string SixelFile(const term::Frame& frame, int scaleX, int scaleY) {
   std::string out;
-  drawing::AppendSixel(frame, scaleX, scaleY, 0, drawing::kFrameHeight * scaleY, nullptr, out);
+  term::AppendSixel(frame, scaleX, scaleY, 0, term::kFrameHeight * scaleY, nullptr, out);
   return out;
 }
 
 namespace {
 
-drawing::TerminalShape CastShape(int columns, int rows) {
-  drawing::TerminalShape shape;
+term::TerminalShape CastShape(int columns, int rows) {
+  term::TerminalShape shape;
   shape.columns = columns, shape.rows = rows;
-  shape.colours = drawing::Colours::kTrue;
+  shape.colours = term::Colours::kTrue;
   shape.utf8 = true;
   return shape;
 }
@@ -37,14 +37,14 @@ drawing::TerminalShape CastShape(int columns, int rows) {
 }  // namespace
 
 CastRecording::CastRecording(int columns, int rows)
-    : drawer_(drawing::Drawing::kCells, CastShape(columns, rows)),
-      text_(bannerad::CastHeader(columns, rows)) {
+    : drawer_(term::Drawing::kCells, CastShape(columns, rows)),
+      text_(term::CastHeader(columns, rows)) {
   drawer_.Begin(sent_);
 }
 
-void CastRecording::AddFrame(const drawing::Frame& frame, uint64_t nowMs) {
+void CastRecording::AddFrame(const term::Frame& frame, uint64_t nowMs) {
   drawer_.Draw(frame, sent_);
-  if (!sent_.empty()) bannerad::AppendCastOutput(nowMs, sent_, text_);
+  if (!sent_.empty()) term::AppendCastOutput(nowMs, sent_, text_);
   sent_.clear();
 }
 

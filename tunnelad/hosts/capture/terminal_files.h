@@ -7,17 +7,17 @@
 #include <string>
 #include <utility>
 
+#include "term/drawer.h"
 #include "tunnelad/board.h"
-#include "tunnelad/hosts/drawing/drawer.h"
 
 namespace tunnelad {
 
 // The cp437 drawing of frame, 80 x 25, as BBS software shows ANSI art, with the board's title
 // in the SAUCE record.
-std::string AnsFile(const drawing::Frame& frame, const TunnelBoard& board);
+std::string AnsFile(const term::Frame& frame, const TunnelBoard& board);
 
 // frame as a sixel picture, each pixel scaleX x scaleY.
-std::string SixelFile(const drawing::Frame& frame, int scaleX, int scaleY);
+std::string SixelFile(const term::Frame& frame, int scaleX, int scaleY);
 
 // A recording of the cells drawing in 24-bit colour, a frame at a time, each event holding
 // what the drawing sent for that frame.
@@ -25,12 +25,12 @@ class CastRecording {
  public:
   CastRecording(int columns, int rows);
   // Appends the drawing of frame, shown at nowMs milliseconds into the run.
-  void AddFrame(const drawing::Frame& frame, uint64_t nowMs);
+  void AddFrame(const term::Frame& frame, uint64_t nowMs);
   // The recording's text since the last call (the header first), for the caller to write.
   std::string TakeText() { return std::exchange(text_, std::string()); }
 
  private:
-  drawing::Drawer drawer_;
+  term::Drawer drawer_;
   std::string text_;
   std::string sent_;
 };

@@ -16,11 +16,12 @@
 #include "door/standard_error.h"
 #include "hostkit/key_buffer.h"
 #include "hostkit/time_of_day.h"
+#include "term/caller_keys.h"
+#include "term/drawer.h"
 #include "tunnelad/host.h"
-#include "tunnelad/hosts/drawing/drawer.h"
-#include "tunnelad/hosts/terminal/caller_keys.h"
 #include "tunnelad/hosts/terminal/door_pace.h"
-#include "tunnelad/hosts/terminal/kept_frame.h"
+#include "tunnelad/hosts/terminal_frame.h"
+#include "tunnelad/tests/support/kept_frame.h"
 #include "tunnelad/tunnelad.h"
 
 namespace tunnelad {
@@ -31,10 +32,8 @@ constexpr const char* kProgram = "tunnelad";
 
 using door::NowUs;
 
-const char* DrawingName(drawing::Drawing d) {
-  return d == drawing::Drawing::kSixel   ? "sixel"
-         : d == drawing::Drawing::kCells ? "cells"
-                                         : "cp437";
+const char* DrawingName(term::Drawing d) {
+  return d == term::Drawing::kSixel ? "sixel" : d == term::Drawing::kCells ? "cells" : "cp437";
 }
 
 class DoorHost final : public DisplayHost, door::SessionScreen {
@@ -94,12 +93,12 @@ class DoorHost final : public DisplayHost, door::SessionScreen {
   const door::LinePlan plan_;
   const DoorOptions options_;
   door::Session session_;
-  std::optional<drawing::Drawer> drawer_;
+  std::optional<term::Drawer> drawer_;
   KeptFrame kept_;
   TunnelAd* ad_ = nullptr;
   KeyBuffer keys_;
   uint64_t steps_ = 0;  // steps the ad has taken, for the trace: a key's delay in the ad's own time
-  CallerKeys callerKeys_;
+  term::CallerKeys callerKeys_;
   std::string out_;
   int traceFd_ = -1;
 };
@@ -127,7 +126,7 @@ int DoorHost::Run(TunnelAd& ad, const TunnelBoard& board) {
 
 void DoorHost::Setup() {
   session_.Open(*this, {.keepsKeys = true, .breakEnds = true, .wholeFrames = false});
-  TerminalFacts facts;
+  term::TerminalFacts facts;
   facts.ansi = options_.ansi;
   facts.door = plan_.door;
   session_.TerminalSize(facts.givenColumns, facts.givenRows);
@@ -137,13 +136,13 @@ void DoorHost::Setup() {
   // A plain-text caller's terminal would show the query as text.
   if (options_.ansi && session_.HasInput()) {
     Ask();
-    facts.answers = ParseAnswers(session_.Answers());
+    facts.answers = term::ParseAnswers(session_.Answers());
   }
   // An answer still arriving is read on to its end as no key: the keys go nowhere.
   KeyBuffer answerKeys;
   callerKeys_.Take(session_.Answers(), NowUs(), answerKeys);
   session_.Ask(false);
-  const DrawingChoice choice = ChooseDrawing(options_.render, facts);
+  const term::DrawingChoice choice = ChooseDrawing(options_.render, facts);
   drawer_.emplace(choice.drawing, choice.shape);
   Trace("drawing %s %dx%d cell %dx%d colours %d utf8 %d scale %d\n", DrawingName(choice.drawing),
         choice.shape.columns, choice.shape.rows, choice.shape.cellWidth, choice.shape.cellHeight,
@@ -154,14 +153,14 @@ void DoorHost::Setup() {
 }
 
 void DoorHost::Ask() {
-  session_.Ask(true, kMaxAnswerBytes);
-  session_.Queue(QueryBytes());
+  session_.Ask(true, term::kMaxAnswerBytes);
+  session_.Queue(term::QueryBytes());
   // The query's time at --bps's pace, twice over; a second where the door does not pace.
   const int64_t sendUs = options_.bps == 0
                              ? 1000 * 1000
-                             : static_cast<int64_t>(QueryBytes().size()) * 2 *
+                             : static_cast<int64_t>(term::QueryBytes().size()) * 2 *
                                    door::LinePacer::kBitsPerByte * 1000 * 1000 / options_.bps;
-  AnswerWait wait(NowUs(), sendUs);
+  term::AnswerWait wait(NowUs(), sendUs);
   size_t seen = 0;
   for (;;) {
     const int64_t now = NowUs();
@@ -170,7 +169,8 @@ void DoorHost::Ask() {
       wait.Arrived(now);
       seen = session_.Answers().size();
     }
-    if (now >= wait.EndUs() || seen > kMaxAnswerBytes || ParseAnswers(session_.Answers()).answered)
+    if (now >= wait.EndUs() || seen > term::kMaxAnswerBytes ||
+        term::ParseAnswers(session_.Answers()).answered)
       break;
     if (session_.Serve(std::min(wait.EndUs(), now + 10 * 1000)) == door::SessionEnd::kTimeUp) break;
   }
@@ -186,7 +186,7 @@ int DoorHost::End(door::SessionEnd end) {
 
 void DoorHost::SendFrame(uint64_t refresh) {
   out_.clear();
-  drawer_->Draw(drawing::Frame{ScreenPixels(), ScreenPalette()}, out_);
+  drawer_->Draw(TerminalFrame(ScreenPixels(), ScreenPalette()), out_);
   session_.Queue(out_);
   kept_.Queued(ScreenPixels(), ScreenPalette(), refresh);
   Trace("frame %llu bytes %zu speed %d direction %d\n", static_cast<unsigned long long>(refresh),

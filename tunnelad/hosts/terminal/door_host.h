@@ -1,7 +1,7 @@
 // The tunnel on a character terminal: the one it was started in, or a caller's line as a
 // board's door (door/caller_line.h). The drawing is chosen from the option, the drop file and
-// the terminal's answers to a query (terminal_query.h), then the ad runs at its own pace
-// (door_pace.h) with the caller's keys (caller_keys.h) until one of the ends:
+// the terminal's answers to a query (term/terminal_query.h), then the ad runs at its own pace
+// (door_pace.h) with the caller's keys (term/caller_keys.h) until one of the ends:
 //
 //   Esc                      status 0 (cli::kExitOk)
 //   the caller's time is up  status 0, after "Your time is up."
@@ -18,21 +18,21 @@
 //
 // TUNNELAD_DOOR_TRACE=FILE writes a line to FILE for every key read, key applied and frame
 // sent, with the time, for the tests; TUNNELAD_DOOR_FRAME=FILE keeps the last frame that has
-// left the line whole (kept_frame.h).
+// left the line whole (tunnelad/tests/support/kept_frame.h).
 #pragma once
 
 #include <cstdint>
 
 #include "door/caller_line.h"
 #include "door/line_plan.h"
+#include "term/terminal_query.h"
 #include "tunnelad/board.h"
-#include "tunnelad/hosts/terminal/terminal_query.h"
 
 namespace tunnelad {
 
 struct DoorOptions {
   uint32_t bps = 0;  // 0: as fast as the line takes it
-  RenderOption render = RenderOption::kAuto;
+  term::RenderOption render = term::RenderOption::kAuto;
   bool ansi = true;  // the drop file's emulation
 };
 

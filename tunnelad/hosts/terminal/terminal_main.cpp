@@ -78,13 +78,13 @@ int TerminalMain(int argc, char** argv, const char* usage) {
   parser.AddFileName("--dropfile", dropPath);
   parser.Add("--render", [&](const std::string& value) {
     if (value == "sixel") {
-      options.render = RenderOption::kSixel;
+      options.render = term::RenderOption::kSixel;
     } else if (value == "cells") {
-      options.render = RenderOption::kCells;
+      options.render = term::RenderOption::kCells;
     } else if (value == "cp437") {
-      options.render = RenderOption::kCp437;
+      options.render = term::RenderOption::kCp437;
     } else if (value == "auto") {
-      options.render = RenderOption::kAuto;
+      options.render = term::RenderOption::kAuto;
     } else {
       return cli::Quoted(value) + " is not sixel, cells, cp437 or auto";
     }

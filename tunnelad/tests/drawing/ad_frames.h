@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "tunnelad/host.h"
 #include "hostkit/key_script.h"
-#include "tunnelad/hosts/drawing/drawer.h"
+#include "term/drawer.h"
+#include "tunnelad/host.h"
 #include "tunnelad/hosts/headless/headless_host.h"
+#include "tunnelad/hosts/terminal_frame.h"
 #include "tunnelad/tunnelad.h"
 
 namespace tunnelad::drawing {
+
+using namespace ::term;
 
 // Runs a fresh ad and calls onPass(pass, frame) after every pass (pass 0: after start-up).
 template <typename OnPass>
@@ -26,7 +29,7 @@ void RunAd(uint32_t passes, const std::string& keyList, OnPass onPass) {
   std::string problem;
   ASSERT_TRUE(keyList.empty() || ParseKeyScript(keyList, passes, keys, problem)) << problem;
   ASSERT_TRUE(StartTunnelAd(ad, host));
-  const Frame frame = {ScreenPixels(), ScreenPalette()};
+  const Frame frame = TerminalFrame(ScreenPixels(), ScreenPalette());
   onPass(0u, frame);
   host.RunScripted(ad, passes, keys, [&](uint32_t pass) {
     onPass(pass, frame);
@@ -43,7 +46,7 @@ struct HandFrame {
     palette[index * 3] = r, palette[index * 3 + 1] = g, palette[index * 3 + 2] = b;
   }
   void Set(int x, int y, uint8_t index) { pixels[static_cast<size_t>(y * 320 + x)] = index; }
-  Frame AsFrame() const { return {pixels.data(), palette.data()}; }
+  Frame AsFrame() const { return TerminalFrame(pixels.data(), palette.data()); }
 };
 
 }  // namespace tunnelad::drawing

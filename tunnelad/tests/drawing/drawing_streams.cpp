@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "bannerad/ansi/ansi_writer.h"
 #include "cp437/cp437.h"
-#include "tunnelad/hosts/drawing/cell_picture.h"
+#include "term/ansi_writer.h"
+#include "term/cell_picture.h"
 #include "tunnelad/tests/drawing/ad_frames.h"
 
 using namespace tunnelad::drawing;
@@ -39,7 +39,7 @@ std::string Utf8FromCp437(const std::string& bytes) {
 }
 
 // A PC colour number as the terminal numbers it.
-int Ansi(int pc) { return bannerad::AnsiWriter::AnsiColour(pc) + (pc & 8); }
+int Ansi(int pc) { return term::AnsiColour(pc) + (pc & 8); }
 
 std::string Hex(uint32_t rgb) {
   char text[16];

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "bannerad/tests/vt_screen.h"
+#include "term/cell_picture.h"
+#include "term/drawer.h"
+#include "term/tests/vt_screen.h"
 #include "tunnelad/content.h"
-#include "tunnelad/hosts/drawing/cell_picture.h"
-#include "tunnelad/hosts/drawing/drawer.h"
 #include "tunnelad/tests/drawing/ad_frames.h"
 
 namespace tunnelad::drawing {
@@ -130,7 +130,7 @@ TEST(Drawings, EveryLitPixelIsALitDotAtADotAPixel) {
       RunAd(run.passes, run.keys, [&](uint32_t pass, const Frame& frame) {
         if (pass == run.passes) CellPicture(frame, columns, rows, cells);
       });
-      const Frame frame = {ScreenPixels(), ScreenPalette()};
+      const Frame frame = TerminalFrame(ScreenPixels(), ScreenPalette());
       const int left = (columns - 160) / 2, top = (rows - 50) / 2;
       int mismatches = 0;
       for (int y = 0; y < kFrameHeight; ++y)
@@ -199,7 +199,7 @@ TEST(Drawings, Cp437FrameByFrameOnABbsTerminalShowsTheLastFrameWithoutScrolling)
   for (const AdRun& run : kRuns) {
     SCOPED_TRACE(testing::Message() << run.passes << " passes");
     Drawer drawer(Drawing::kCp437, TerminalShape{});
-    bannerad::VtScreen vt(kCp437Columns, kCp437Rows, bannerad::Wrap::kImmediate, /*utf8=*/false);
+    term::VtScreen vt(kCp437Columns, kCp437Rows, term::Wrap::kImmediate, /*utf8=*/false);
     uint8_t cells[kCp437Columns * kCp437Rows * 2];
     RunAd(run.passes, run.keys, [&](uint32_t, const Frame& frame) {
       std::string out;
@@ -207,7 +207,7 @@ TEST(Drawings, Cp437FrameByFrameOnABbsTerminalShowsTheLastFrameWithoutScrolling)
       vt.Feed(out);
       Cp437Picture(frame, cells);
     });
-    EXPECT_TRUE(bannerad::Shows(vt, cells, 1, 1));
+    EXPECT_TRUE(term::Shows(vt, cells, 1, 1));
     EXPECT_EQ(vt.scrolls, 0);
     EXPECT_EQ(vt.lastColumnWrites, 0);
   }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "capturekit/tests/temp_folder.h"
-#include "tunnelad/hosts/drawing/cell_picture.h"
+#include "term/cell_picture.h"
 #include "tunnelad/tests/drawing/ad_frames.h"
 
 namespace tunnelad::drawing {
