@@ -4,6 +4,9 @@
 // (host.h): blocking, with Present after every frame, as the capture tool does; or from a
 // clock of its own, with OnClock, as a browser page would. Both give the same screens at the
 // same virtual times.
+//
+// Does not: show anything, read the system's clock or a keyboard, or wait: a run takes as long
+// as the ad's own work.
 #pragma once
 
 #include <cstdint>

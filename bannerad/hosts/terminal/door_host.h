@@ -10,6 +10,9 @@
 // painted again from the cells. Every other signal that would end the program ends it by that
 // signal once the colours and the modes are back, SIGHUP with cli::kExitLineGone. The screen
 // keeps the size it had at start.
+//
+// Does not: read the caller's keys (only the break counts, and typed keys are dropped), skip a
+// frame (each update goes out whole), or follow a resize with a screen of another size.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,9 @@
 // It drives the ad both ways a host can (host.h): blocking, a Present after every step, as
 // Pass and RunScripted do; or from a clock of its own, with a Tick from the caller after each
 // RunStep, as a page would. Both give the same screens at the same virtual times.
+//
+// Does not: show anything, read the system's clock or a keyboard, or wait: a run takes as long
+// as the ad's own work.
 #pragma once
 
 #include <cstdint>

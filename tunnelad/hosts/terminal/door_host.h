@@ -14,7 +14,11 @@
 // the pace of --bps. Every other signal that would end it (SIGTERM, SIGQUIT, SIGUSR1, ...)
 // ends it by that signal once the terminal and the modes are back, SIGHUP with status 1 as the
 // caller gone; a suspend gives the terminal back and takes it again on SIGCONT; then and after
-// a resize the whole picture is sent again.
+// a resize the whole picture is sent again. The caller's session itself (the pace, the time,
+// the signals, the drain) is door::Session's (door/session.h); this host is its adapter.
+//
+// Does not: draw the picture itself (term/drawer.h does), queue a frame the line has no room
+// for (it is skipped, never queued), or take the terminal's answers for keys.
 //
 // TUNNELAD_DOOR_TRACE=FILE writes a line to FILE for every key read, key applied and frame
 // sent, with the time, for the tests; TUNNELAD_DOOR_FRAME=FILE keeps the last frame that has
