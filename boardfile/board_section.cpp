@@ -16,13 +16,6 @@ namespace {
 constexpr char32_t kFirstC1Control = 0x80;
 constexpr char32_t kLastC1Control = 0x9F;
 
-std::string CodePoint(char32_t cp) {
-  std::string digits;
-  for (auto value = static_cast<uint32_t>(cp); value != 0 || digits.size() < 4; value >>= 4)
-    digits.insert(digits.begin(), "0123456789ABCDEF"[value & 0xF]);
-  return "U+" + digits;
-}
-
 // Unicode to code page 437 for codes 20h..FFh, or nothing; the codes below are controls on a
 // terminal and in the ads' texts, though the PC shows pictures for them.
 std::optional<uint8_t> FromUnicode(char32_t cp) {
@@ -40,8 +33,9 @@ FileText ToCp437(const BoardFile& file, const TomlNode& node, const std::string&
   for (size_t index = 0; at < utf8.size(); ++index) {
     const char32_t cp = DecodeUtf8(utf8, at);
     if (cp < kFirstPrintable || cp == kDelete || (cp >= kFirstC1Control && cp <= kLastC1Control))
-      file.Fail(file.PlaceOfCharacter(text.place, index),
-                name + ": control character " + CodePoint(cp) + " (only characters you can see)");
+      file.Fail(
+          file.PlaceOfCharacter(text.place, index),
+          name + ": control character " + CodePointName(cp) + " (only characters you can see)");
     const std::optional<uint8_t> code = FromUnicode(cp);
     if (!code)
       file.Fail(file.PlaceOfCharacter(text.place, index), name + ": " + NotInCodePage437(cp));
