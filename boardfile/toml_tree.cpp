@@ -398,7 +398,8 @@ class Parser {
     std::string seen;
     for (const char w : word) {
       const char32_t c = Peek();
-      seen += Shown(c);
+      // The character as it is, a line break too: the fault's line makes it printable.
+      if (c != kEnd) AppendUtf8(seen, c);
       if (c != static_cast<char32_t>(w))
         return Fail(scope, "expected '" + std::string(word) + "', saw '" + seen + "'");
       Step();
