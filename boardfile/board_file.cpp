@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "boardfile/board_section.h"
 #include "boardfile/board_shape.h"
@@ -33,7 +32,7 @@ BoardFileError::BoardFileError(const std::string& file, FilePlace where, const s
       place(where) {}
 
 struct BoardFile::Parsed {
-  toml::table root;
+  TomlNode root;
 };
 
 BoardFile::BoardFile(std::string path, std::string text)
@@ -48,15 +47,21 @@ void CheckBoardFileSize(size_t bytes, const std::string& path) {
 }
 
 BoardFile BoardFile::Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw BoardFileError(path, {}, std::string("cannot be read: ") + std::strerror(errno));
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr)
+    throw BoardFileError(path, {}, std::string("cannot be read: ") + std::strerror(errno));
   std::string text;
   char buffer[4096];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<size_t>(in.gcount()));
-    CheckBoardFileSize(text.size(), path);
+  size_t got = 0;
+  bool tooLong = false;
+  while (!tooLong && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    text.append(buffer, got);
+    tooLong = text.size() > kMaxBoardFileBytes;
   }
-  if (in.bad()) throw BoardFileError(path, {}, "cannot be read");
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  CheckBoardFileSize(text.size(), path);
+  if (failed) throw BoardFileError(path, {}, "cannot be read");
   return Parse(text, path);
 }
 
@@ -65,12 +70,8 @@ BoardFile BoardFile::Parse(std::string_view text, const std::string& path) {
   // The parser follows dotted keys and brackets by recursion: bound them before it runs.
   if (const std::optional<ShapeFault> fault = FindShapeFault(file.text_))
     throw BoardFileError(path, fault->place, fault->message);
-  try {
-    file.parsed_->root = toml::parse(file.text_, std::string_view(path));
-  } catch (const toml::parse_error& e) {
-    const toml::source_position begin = e.source().begin;
-    throw BoardFileError(path, {begin.line, begin.column}, std::string(e.description()));
-  }
+  if (const std::optional<TomlFault> fault = ParseToml(file.text_, file.parsed_->root))
+    throw BoardFileError(path, fault->place, fault->message);
   return file;
 }
 
@@ -80,33 +81,32 @@ void BoardFile::Fail(FilePlace place, const std::string& message) const {
 
 BoardFile::Section BoardFile::Open(std::string_view name,
                                    std::span<const std::string_view> keys) const {
-  const toml::table& root = parsed_->root;
+  const TomlNode& root = parsed_->root;
   for (std::string_view section : kBoardSections)
     if (name == section) RejectOtherSections();
-  const toml::node* node = root.get(name);
+  const TomlNode* node = root.Find(name);
   if (node == nullptr) Fail({}, "no [" + std::string(name) + "] section");
-  if (!node->is_table()) Fail(PlaceOf(*node), std::string(name) + " must be a section");
-  Section section(*this, node->as_table(), std::string(name), PlaceOf(*node));
+  if (!node->IsTable()) Fail(PlaceOf(*node), std::string(name) + " must be a section");
+  Section section(*this, node, std::string(name), PlaceOf(*node));
   section.RejectOtherKeys(keys);
   return section;
 }
 
 void BoardFile::RejectOtherSections() const {
-  for (const auto& [key, value] : parsed_->root) {
-    bool known = false;
-    for (std::string_view section : kBoardSections) known = known || key.str() == section;
-    if (known) continue;
-    // The name is the file's own text: only a plain one is repeated.
-    bool plain = !key.str().empty() && key.str().size() <= 32;
-    for (char c : key.str())
-      plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '_' || c == '-');
-    const std::string name = plain ? std::string(key.str()) : std::string("here");
-    if (value.is_table())
-      Fail(PlaceOf(value), "unknown section " + (plain ? "[" + name + "]" : name) +
-                               "; a board file has [tunnelad] and [bannerad]");
-    Fail(PlaceOf(value), "unknown key " + name + "; each text belongs in [tunnelad] or [bannerad]");
-  }
+  const size_t other = FirstOtherKey(parsed_->root, kBoardSections);
+  if (other == kAllKnown) return;
+  const std::string& key = parsed_->root.keys[other];
+  const TomlNode& value = parsed_->root.items[other];
+  // The name is the file's own text: only a plain one is repeated.
+  bool plain = !key.empty() && key.size() <= 32;
+  for (char c : key)
+    plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '_' || c == '-');
+  const std::string name = plain ? key : std::string("here");
+  if (value.IsTable())
+    Fail(PlaceOf(value), "unknown section " + (plain ? "[" + name + "]" : name) +
+                             "; a board file has [tunnelad] and [bannerad]");
+  Fail(PlaceOf(value), "unknown key " + name + "; each text belongs in [tunnelad] or [bannerad]");
 }
 
 FilePlace BoardFile::PlaceOfCharacter(FilePlace place, size_t index) const {

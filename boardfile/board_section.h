@@ -13,6 +13,8 @@
 
 namespace boardfile {
 
+struct TomlNode;
+
 class BoardFile::Section {
  public:
   bool Has(std::string_view key) const;
@@ -38,12 +40,12 @@ class BoardFile::Section {
 
  private:
   friend class BoardFile;
-  Section(const BoardFile& file, const void* table, std::string name, FilePlace place);
+  Section(const BoardFile& file, const TomlNode* table, std::string name, FilePlace place);
   void RejectOtherKeys(std::span<const std::string_view> keys) const;
-  // The key's toml::array; missing or not a list (of form) is an error.
-  const void* List(std::string_view key, const char* form) const;
+  // The key's list; missing or not a list (of form) is an error.
+  const TomlNode& List(std::string_view key, const char* form) const;
   const BoardFile& file_;
-  const void* table_;  // the toml::table, kept out of this header
+  const TomlNode* table_;  // the parsed table (toml_tree.h)
   std::string name_;
   FilePlace place_;
 };

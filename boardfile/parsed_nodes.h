@@ -1,13 +1,14 @@
 // What the board file and its sections share of the parsed TOML: where a node stands in the
 // file, and the code points of its UTF-8, which the parser has already checked. Private to the
-// reader (board_file.cpp, board_section.cpp); the public header keeps the parser out of sight.
+// reader (board_file.cpp, board_section.cpp, toml_tree.cpp); the public header keeps the tree
+// out of sight.
 #pragma once
 
-#include <toml++/toml.h>
-
+#include <span>
 #include <string_view>
 
 #include "boardfile/board_file.h"
+#include "boardfile/toml_tree.h"
 
 namespace boardfile {
 
@@ -15,9 +16,19 @@ namespace boardfile {
 constexpr char32_t kFirstPrintable = 0x20;
 constexpr char32_t kDelete = 0x7F;
 
-inline FilePlace PlaceOf(const toml::node& node) {
-  const toml::source_position begin = node.source().begin;
-  return {begin.line, begin.column};
+inline FilePlace PlaceOf(const TomlNode& node) { return node.place; }
+
+// The index of a table's first key that is not among known, in the order of the keys' bytes
+// (the order a fault has always named the first of several), or kAllKnown.
+constexpr size_t kAllKnown = static_cast<size_t>(-1);
+inline size_t FirstOtherKey(const TomlNode& table, std::span<const std::string_view> known) {
+  size_t first = kAllKnown;
+  for (size_t i = 0; i < table.keys.size(); ++i) {
+    bool isKnown = false;
+    for (std::string_view k : known) isKnown = isKnown || table.keys[i] == k;
+    if (!isKnown && (first == kAllKnown || table.keys[i] < table.keys[first])) first = i;
+  }
+  return first;
 }
 
 // The next code point of valid UTF-8, moving at on.

@@ -2,7 +2,6 @@
 #include "boardfile/unicode_names.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 
 namespace boardfile {
@@ -28,10 +27,15 @@ static_assert(Sorted(), "the search needs the table in order of code points");
 
 }  // namespace
 
+std::string CodePointName(char32_t codePoint) {
+  std::string digits;
+  for (auto value = static_cast<uint32_t>(codePoint); value != 0 || digits.size() < 4; value >>= 4)
+    digits.insert(digits.begin(), "0123456789ABCDEF"[value & 0xF]);
+  return "U+" + digits;
+}
+
 std::string NotInCodePage437(char32_t codePoint) {
-  char number[16];
-  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(codePoint));
-  std::string words = number;
+  std::string words = CodePointName(codePoint);
   const auto* found =
       std::lower_bound(std::begin(kForeignCharacters), std::end(kForeignCharacters), codePoint,
                        [](const ForeignCharacter& c, char32_t cp) { return c.codePoint < cp; });

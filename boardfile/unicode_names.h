@@ -9,6 +9,9 @@
 
 namespace boardfile {
 
+// "U+0041", "U+1F600": at least four capital hexadecimal digits.
+std::string CodePointName(char32_t codePoint);
+
 // "U+2014 EM DASH is not a character of code page 437; '-' looks like it", or for a character
 // the table lacks, "U+1F600 is not a character of code page 437".
 std::string NotInCodePage437(char32_t codePoint);

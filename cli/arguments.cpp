@@ -46,9 +46,10 @@ std::string Escaped(std::string_view text, bool backslashes) {
     } else if (c == '\r') {
       out += "\\r";
     } else if (c < 0x20 || c >= 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", c);
-      out += escape;
+      // By hand, not with snprintf: the web page's code then carries no printf at all.
+      out += "\\x";
+      out += "0123456789ABCDEF"[c >> 4];
+      out += "0123456789ABCDEF"[c & 0xF];
     } else {
       out += static_cast<char>(c);
     }

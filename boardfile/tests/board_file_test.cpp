@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "boardfile/board_section.h"
 #include "boardfile/board_texts.h"
@@ -167,6 +168,80 @@ TEST(BoardFileFaults, AFileThatCannotBeReadIsOneLineToo) {
     EXPECT_STREQ(e.what(),
                  "/nonexistent/board.toml:1:1: cannot be read: No such file or directory");
   }
+}
+
+// TOML's forms that a sysop may write a board in, each read to the same text.
+TEST(BoardFileToml, EveryFormOfAStringAndATableReads) {
+  const struct {
+    const char* text;
+    const char* value;
+  } cases[] = {
+      {"[t]\nk = \"\"\"\nab\"\"\"\n", "ab"},             // the first line break is dropped
+      {"[t]\nk = \"\"\"a \\\n    b\"\"\"\n", "a b"},     // a line-ending backslash
+      {"[t]\nk = \"\"\"a\"\"\"\"\"\n", "a\"\""},         // quotes before the closing three
+      {"[t]\nk = '''it's'''\n", "it's"},                 // a multi-line literal string
+      {"\xEF\xBB\xBF[t]\r\nk = \"x\" # note\r\n", "x"},  // a byte-order mark, CR LF, a comment
+      {"t.k = \"dotted\"\n", "dotted"},
+      {"t = { k = \"inline\" }\n", "inline"},
+      {"[t]\n\"k\" = \"quoted key\"\n", "quoted key"},
+      {"[t]\nn = 1_000\nf = -1.5e3\nd = 1979-05-27 07:32:00Z\nk = \"x\"\n", "x"},
+  };
+  for (const auto& c : cases) {
+    std::string value = "no value";
+    try {
+      const BoardFile file = BoardFile::Parse(c.text, "f.toml");
+      constexpr std::array<std::string_view, 4> kKeys = {"k", "n", "f", "d"};
+      value = file.Open("t", kKeys).Text("k").chars;
+    } catch (const BoardFileError& e) {
+      value = e.what();
+    }
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+  // An array of tables, in the file's order.
+  constexpr std::array<std::string_view, 1> kGroups = {"g"};
+  const BoardFile file = BoardFile::Parse("[[t.g]]\nk = \"1\"\n[[t.g]]\nk = \"2\"\n", "f.toml");
+  const std::vector<BoardFile::Section> groups = file.Open("t", kGroups).TableList("g", kKey);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[1].Text("k").chars, "2");
+  EXPECT_EQ(groups[1].PlaceOf("k").line, 4u);
+}
+
+// What is not TOML is one line at the character that shows it, in the words the board tool
+// has always used.
+TEST(BoardFileToml, WhatIsNotTomlIsOneLineAtItsPlace) {
+  const struct {
+    const char* text;
+    const char* fault;
+  } cases[] = {
+      {"[t]\nk \"x\"\n", "f.toml:2:3: Error while parsing key-value pair: expected '=', saw '\"'"},
+      {"[t]\nk = x\n", "f.toml:2:5: Error while parsing value: could not determine value type"},
+      {"[t]\nk = \"x\n",
+       "f.toml:2:7: Error while parsing string: unescaped control characters "
+       "other than TAB (U+0009) are explicitly prohibited"},
+      {"[t]\nk = \"x\" y\n",
+       "f.toml:2:9: Error while parsing key-value pair: expected a comment "
+       "or whitespace, saw 'y'"},
+      {"[t]\nk = [\"a\" \"b\"]\n",
+       "f.toml:2:10: Error while parsing array: expected comma or closing ']', saw '\"'"},
+      {"[t]\nk = \"a\"\nk = \"b\"\n",
+       "f.toml:3:5: Error while parsing key-value pair: cannot redefine existing string 'k'"},
+      {"[t]\n[t]\n",
+       "f.toml:2:1: Error while parsing table header: cannot redefine existing "
+       "table 't'"},
+      {"[t]\nk = \"\\x41\"\n",
+       "f.toml:2:7: Error while parsing string: escape sequence '\\x' is "
+       "not supported in TOML 1.0.0 and earlier"},
+      {"[t]\nk = { a = \"1\" b = \"2\" }\n",
+       "f.toml:2:15: Error while parsing inline table: expected comma or closing '}', saw 'b'"},
+      {"[t]\nk = tru\n", "f.toml:2:8: Error while parsing boolean: expected 'true', saw 'tru?'"},
+      {"[t]\nk = \"ab\xC3\"\n", "f.toml:2:7: Encountered invalid utf-8 sequence"},
+      {"[t]\n# a\x01\n",
+       "f.toml:2:4: Error while parsing comment: control characters other than "
+       "TAB (U+0009) are explicitly prohibited in comments"},
+      {"[t\n", "f.toml:1:3: Error while parsing table header: expected ']', saw '\\n'"},
+      {"[t]\nk =\n", "f.toml:2:4: Error while parsing key-value pair: expected value, saw '\\n'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FaultOf(c.text), c.fault) << c.text;
 }
 
 TEST(BoardFileWriting, EveryCodeFromBlankUpComesBackFromItsTomlString) {
