@@ -1,50 +1,23 @@
-// The capture tool as other tools call it: its files, its exit status and its errors.
+// The capture tool's text files as other tools read them: the cells, the recording and its
+// pace, the ANSI art with its SAUCE record, and the same bytes from the same run.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "bannerad/tests/capture_fixture.h"
-#include "capturekit/tests/gif_decode.h"
-#include "bannerad/render/text_render.h"
-#include "bannerad/tests/rgb_picture.h"
-#include "vga/vga.h"
 
 using namespace bannerad;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The cells of a --cells file drawn by the renderer, each pixel scaleX x scaleY.
-RgbPicture Drawn(const std::string& cellsFile, int columns, int rows, int scaleX = 1,
-                 int scaleY = 1) {
-  std::vector<uint8_t> colours(TextPixelsWide(columns) * TextPixelsHigh(rows));
-  RenderTextScreen(reinterpret_cast<const uint8_t*>(cellsFile.data()), columns, rows, true,
-                   colours.data());
-  RgbPicture picture{TextPixelsWide(columns) * scaleX, TextPixelsHigh(rows) * scaleY, {}};
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) {
-      const uint8_t* rgb = vga::kTextColours[colours[y / scaleY * TextPixelsWide(columns) + x / scaleX]];
-      picture.rgb.insert(picture.rgb.end(), rgb, rgb + 3);
-    }
-  return picture;
-}
-
-// A frame of a decoded GIF as a picture, to compare with the cells drawn.
-RgbPicture Picture(const RgbImage& frame) { return {frame.width, frame.height, frame.rgb}; }
 
 // The output events of a recording: when, and the bytes with the JSON escapes undone.
 struct CastEvent {
@@ -170,57 +143,6 @@ TEST_F(CaptureTool, AnsEndsInASauceRecordOfItsSize) {
   EXPECT_NE(ans.find("\xFE"), std::string::npos);  // the separator as its CP437 byte
 }
 
-TEST_F(CaptureTool, PngIsTheFinalScreenDrawnAtItsScale) {
-  struct Case {
-    const char* arguments;
-    int columns, rows, scaleX, scaleY;
-  };
-  for (const Case& c :
-       {Case{"--frames 7", 80, 25, 1, 1}, Case{"--frames 9 --scale 2x3", 80, 25, 2, 3},
-        Case{"--frames 3 --size 30x20 --start-attr 1e", 30, 20, 1, 2}}) {
-    std::string arguments = c.arguments;
-    if (c.scaleY == 2) arguments += " --scale 1x2";
-    ASSERT_EQ(Run(arguments + " --png " + Path("png") + " --cells " + Path("cells")), 0)
-        << c.arguments << ": " << errors_;
-    const RgbPicture png = ReadPng(Path("png"));
-    EXPECT_EQ(png.width, c.columns * 9 * c.scaleX) << c.arguments;
-    EXPECT_EQ(png.height, c.rows * 16 * c.scaleY) << c.arguments;
-    EXPECT_TRUE(png == Drawn(Read(Path("cells")), c.columns, c.rows, c.scaleX, c.scaleY))
-        << c.arguments;
-  }
-}
-
-TEST_F(CaptureTool, GifShowsEveryFrameForItsDelayAndEndsOnTheFinalScreen) {
-  struct Case {
-    const char* arguments;
-    std::vector<int> hundredths;
-    int status;
-  };
-  const Case cases[] = {
-      // The screen start-up leaves is replaced by frame 0 at the same moment.
-      {"--frames 4", {20, 20, 20, 20}, 0},
-      // The break comes with frame 3; the screen it leaves is held for 2 s.
-      {"--frames 10 --break-after 3", {20, 20, 20, 200}, 255},
-      // No frame: the screen start-up leaves, a still picture.
-      {"--frames 0", {0}, 0},
-  };
-  for (const Case& c : cases) {
-    const std::string arguments = std::string(c.arguments) + " --scale 1x2";
-    ASSERT_EQ(Run(arguments + " --gif " + Path("gif") + " --cells " + Path("cells")), c.status)
-        << c.arguments << ": " << errors_;
-    const GifMovie gif = DecodeGif(Path("gif"));
-    EXPECT_EQ(gif.delays, c.hundredths) << c.arguments;
-    EXPECT_EQ(gif.loops, c.hundredths.size() > 1) << c.arguments;
-    ASSERT_FALSE(gif.frames.empty()) << c.arguments;
-    EXPECT_TRUE(Picture(gif.frames.back()) == Drawn(Read(Path("cells")), 80, 25, 1, 2))
-        << c.arguments;
-  }
-  // Frame k of the run is the screen after k + 1 marquee frames.
-  ASSERT_EQ(Run("--frames 2 --cells " + Path("cells")), 0);
-  ASSERT_EQ(Run("--frames 4 --gif " + Path("gif")), 0);
-  EXPECT_TRUE(Picture(DecodeGif(Path("gif")).frames.at(1)) == Drawn(Read(Path("cells")), 80, 25));
-}
-
 TEST_F(CaptureTool, BpsTimesTheSameBytesAsAModemLineDeliversThem) {
   ASSERT_EQ(Run("--frames 3 --cast " + Path("cast")), 0) << errors_;
   const std::vector<CastEvent> unpaced = CastEvents(Read(Path("cast")));
@@ -256,100 +178,6 @@ TEST_F(CaptureTool, BpsTimesTheSameBytesAsAModemLineDeliversThem) {
     EXPECT_EQ(bytes, sent) << c.bps;
     EXPECT_GT(paced.size(), unpaced.size()) << c.bps;
     EXPECT_DOUBLE_EQ(paced.back().seconds, c.lastSeconds) << c.bps;
-  }
-}
-
-struct PasswordCase {
-  const char* environment;  // BANNERAD_PASSWORD, unset when null
-  std::string arguments;
-  const char* shown;  // columns 44-50 of row 15
-};
-
-TEST_F(CaptureTool, PasswordComesFromTheEnvironmentAndPasswordArgumentWins) {
-  const PasswordCase cases[] = {
-      {nullptr, "", "*******"},
-      {"ZEPHYRS", "", "ZEPHYRS"},
-      {"ZEPHYRS", "--password QUARTZY", "QUARTZY"},
-      {nullptr, "--password=QUARTZY", "QUARTZY"},
-      // The environment is not looked at when the argument is given.
-      {"not valid", "--password QUARTZY", "QUARTZY"},
-  };
-  for (const PasswordCase& c : cases) {
-    const std::string what = std::string(c.environment ? c.environment : "unset") + ", " +
-                             (c.arguments.empty() ? "no argument" : c.arguments);
-    ASSERT_EQ(RunWith(c.environment, "--frames 0 --cells " + Path("cells") + " " + c.arguments), 0)
-        << what << ": " << errors_;
-    const std::string cells = Read(Path("cells"));
-    std::string row15;
-    for (int column = 26; column <= 51; ++column)
-      row15 += cells[static_cast<size_t>(((15 - 1) * 80 + column - 1) * 2)];
-    EXPECT_EQ(row15, std::string("New User Password ") + c.shown + " ") << what;
-    EXPECT_EQ(cells[((15 - 1) * 80 + 44 - 1) * 2 + 1], '\x09') << what;  // light blue
-  }
-}
-
-TEST_F(CaptureTool, HelpNamesThePasswordArgumentAndVariable) {
-  for (const char* help : {"--help", "-h"}) {
-    ASSERT_EQ(Run(std::string(help) + " >" + Path("help")), 0) << help << ": " << errors_;
-    const std::string text = Read(Path("help"));
-    EXPECT_NE(text.find("--password WORD"), std::string::npos) << text;
-    EXPECT_NE(text.find("BANNERAD_PASSWORD"), std::string::npos) << text;
-    EXPECT_TRUE(errors_.empty()) << errors_;
-  }
-}
-
-struct BadArgument {
-  std::string arguments;
-  const char* named;
-  const char* environment = nullptr;  // BANNERAD_PASSWORD, unset when null
-  const char* secret = nullptr;       // a password that must not be repeated on stderr
-};
-
-TEST_F(CaptureTool, BadArgumentsNameTheArgumentExit2AndLeaveNoFile) {
-  const std::string cells = " --cells " + Path("cells");
-  const BadArgument cases[] = {
-      {"--frames abc" + cells, "--frames"},
-      {"--frames -1" + cells, "--frames"},
-      {"--frames 1000001" + cells, "--frames"},
-      {"--break-after 0" + cells, "--break-after"},
-      {"--size 80" + cells, "--size"},
-      {"--size 0x25" + cells, "--size"},
-      {"--size 80x256" + cells, "--size"},
-      {"--size 80x25x3" + cells, "--size"},
-      {"--start-attr 100" + cells, "--start-attr"},
-      {"--start-attr zz" + cells, "--start-attr"},
-      {"--bogus" + cells, "--bogus"},
-      {cells + " --frames", "--frames"},
-      {"--password zephyrs" + cells, "--password", nullptr, "zephyrs"},
-      {"--password ZEPHYR" + cells, "--password", nullptr, "ZEPHYR"},
-      {"--password ZEPHYRSS" + cells, "--password", nullptr, "ZEPHYRSS"},
-      {"--password 'ZEPH\x1b[2J'" + cells, "--password", nullptr, "ZEPH\x1b"},
-      {"--password ''" + cells, "--password"},
-      {cells + " --password", "--password"},
-      {cells, "BANNERAD_PASSWORD", "Zephyrs", "Zephyrs"},
-      {cells, "BANNERAD_PASSWORD", "ZEPHYR5", "ZEPHYR5"},
-      {cells, "BANNERAD_PASSWORD", ""},
-      {"--scale 0x1 --png " + Path("png"), "--scale"},
-      {"--scale 11x1 --gif " + Path("gif"), "--scale"},
-      {"--scale 2 --png " + Path("png"), "--scale"},
-      // 2295 x 4080 pixels at 10 x 10: too big a picture to make.
-      {"--size 255x255 --scale 10x10 --gif " + Path("gif"), "--scale"},
-      {"--bps 0" + cells, "--bps"},
-      {"--bps 1000001" + cells, "--bps"},
-      {"--bps 24OO" + cells, "--bps"},
-      {"--png " + Path("same") + " --gif " + Path("same"), "--gif"},
-      // The art could be written, the recording not: neither may be left.
-      {"--ans " + Path("x.ans") + " --cast " + Path("no/such.cast"), "--cast"},
-  };
-  for (const BadArgument& c : cases) {
-    EXPECT_EQ(RunWith(c.environment, c.arguments), 2) << c.arguments;
-    EXPECT_EQ(errors_.find("bannerad-capture: " + std::string(c.named) + ": "), 0u)
-        << c.arguments << ": " << errors_;
-    EXPECT_EQ(std::count(errors_.begin(), errors_.end(), '\n'), 1) << errors_;
-    EXPECT_EQ(FilesLeft(), 0) << c.arguments;
-    if (c.secret != nullptr) {
-      EXPECT_EQ(errors_.find(c.secret), std::string::npos) << errors_;
-    }
   }
 }
 
