@@ -5,7 +5,6 @@
 // door may be given some of the BBS's own.
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -22,6 +21,7 @@
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
 #include "door/caller_line.h"
+#include "door/door_signals.h"
 #include "door/drop_file.h"
 #include "door/line_plan.h"
 #include "door/standard_error.h"
@@ -112,7 +112,7 @@ int Main(int argc, char** argv) {
     return cli::FinishParse(result, "bannerad", Usage(boardPath), problem);
   if (dropPath.empty()) dropPath = door::DropFileAmong(plain);
   // Before anything is written: a standard error whose reader is gone must not end the ad.
-  std::signal(SIGPIPE, SIG_IGN);
+  door::IgnoreBrokenPipes();
   // Before the terminal is taken: a fault is the one line on a screen left as it was.
   const ChosenBannerBoard board = BannerBoardFor(boardPath);
   if (board.board == nullptr) return cli::kExitBadBoard;

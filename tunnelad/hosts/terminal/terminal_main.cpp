@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
 #include "door/caller_line.h"
+#include "door/door_signals.h"
 #include "door/drop_file.h"
 #include "door/line_plan.h"
 #include "door/standard_error.h"
@@ -98,7 +98,7 @@ int TerminalMain(int argc, char** argv, const char* usage) {
   if (result != cli::OptionParser::Result::kRun)
     return cli::FinishParse(result, kProgram, usage, problem);
   if (dropPath.empty()) dropPath = door::DropFileAmong(plain);
-  std::signal(SIGPIPE, SIG_IGN);
+  door::IgnoreBrokenPipes();
   // Before the terminal is taken: a fault is the one line on a screen left as it was.
   const TunnelBoard* board = TunnelBoardFor(boardPath);
   if (board == nullptr) return cli::kExitBadBoard;
