@@ -4,6 +4,9 @@
 # same bytes: no time stamp in the programs and none but a fixed one in the zip. The tests run
 # these programs under Wine from the Linux tree (tests/windows/).
 
+# Where the programs, their zip and the tests' board go (scripts/build names the folder).
+set(ADS_WINDOWS_PACKAGE "${CMAKE_BINARY_DIR}" CACHE PATH "where the programs and the zip go")
+
 # libtelnet, compiled from Debian's source package of it, which scripts/setup unpacks.
 set(ADS_LIBTELNET_SOURCE "" CACHE PATH "the unpacked source of libtelnet")
 if(NOT EXISTS "${ADS_LIBTELNET_SOURCE}/libtelnet.c")
@@ -42,3 +45,20 @@ add_subdirectory(hostkit)
 add_subdirectory(door)
 add_subdirectory(tunnelad)
 add_subdirectory(bannerad)
+
+# The board the tests start the doors from under Wine (tests/windows/); not in the zip.
+add_executable(door32_board tests/windows/door32_board.cpp)
+target_link_libraries(door32_board PRIVATE ws2_32)
+set_target_properties(door32_board PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ADS_WINDOWS_PACKAGE}/tests)
+
+# The programs and their zip in the folder scripts/build names.
+set(windows_zip ${ADS_WINDOWS_PACKAGE}/bbs-ads-windows.zip)
+set(windows_texts ${PROJECT_SOURCE_DIR}/packaging/windows/README.TXT ${PROJECT_SOURCE_DIR}/NOTICE
+    ${PROJECT_SOURCE_DIR}/LICENSES/CC-BY-SA-4.0.txt ${ADS_LIBTELNET_SOURCE}/COPYING
+    /usr/share/doc/mingw-w64-x86-64-dev/copyright)
+add_custom_command(OUTPUT ${windows_zip}
+  COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/windows_zip.sh ${windows_zip}
+          $<TARGET_FILE:tunnelad> $<TARGET_FILE:bannerad> ${windows_texts}
+  DEPENDS tunnelad bannerad ${windows_texts} ${PROJECT_SOURCE_DIR}/cmake/windows_zip.sh
+  VERBATIM)
+add_custom_target(windows_zip ALL DEPENDS ${windows_zip})

@@ -15,6 +15,17 @@ namespace door {
 
 namespace {
 
+// What ends a folder's name in a path: Windows takes a backslash as well.
+#if defined(_WIN32)
+constexpr const char* kPathSeparators = "/\\";
+#else
+constexpr const char* kPathSeparators = "/";
+#endif
+
+}  // namespace
+
+namespace {
+
 // Longer than any drop file: a file this big is not one, and is not read whole into memory.
 constexpr std::streamsize kMaxFileBytes = 64 * 1024;
 // Past this a number only needs to be known as huge: it is clamped long before.
@@ -316,7 +327,7 @@ std::optional<DropFile> ReadDropFile(const std::string& path, cli::ArgumentProbl
     problem.message = "is not a regular file";
     return std::nullopt;
   }
-  const size_t slash = file.find_last_of('/');
+  const size_t slash = file.find_last_of(kPathSeparators);
   const std::optional<DropFileKind> kind =
       DropFileKindOf(slash == std::string::npos ? file : file.substr(slash + 1));
   if (!kind) {
