@@ -3,9 +3,10 @@
 // shows the screen's escape sequences itself (virtual-terminal output) in code page 437 or
 // UTF-8, and its keys are read as events and sent on as the bytes a terminal sends for them.
 // Winsock first: windows.h would bring in the old one.
+// clang-format off
 #include <winsock2.h>
-
 #include <windows.h>
+// clang-format on
 
 #include <algorithm>
 #include <string>

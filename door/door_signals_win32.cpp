@@ -45,7 +45,11 @@ void* SignalEvent() { return signalEvent; }
 
 void CatchSignal(int signal, void (*handler)(int)) { std::signal(signal, handler); }
 
-void CatchDoorSignals() { SetConsoleCtrlHandler(OnControl, TRUE); }
+// A program started by one that ignores Ctrl-C inherits that: the door takes it back.
+void CatchDoorSignals() {
+  SetConsoleCtrlHandler(nullptr, FALSE);
+  SetConsoleCtrlHandler(OnControl, TRUE);
+}
 
 void IgnoreBrokenPipes() {}
 

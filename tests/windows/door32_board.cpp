@@ -7,8 +7,11 @@
 //
 // TEMPLATE is the drop file as the test wants it; DROPFILE gets it with line 1 "2" (telnet) and
 // line 2 the socket's handle. Standard output: "port N", later "status N".
-#include <windows.h>
+// Winsock first: windows.h would bring in the old one.
+// clang-format off
 #include <winsock2.h>
+#include <windows.h>
+// clang-format on
 
 #include <cstdio>
 #include <fstream>

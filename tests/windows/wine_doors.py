@@ -6,6 +6,8 @@
   wine_doors.py doors PREFIX WINDIR TUNNELAD BANNERAD
                                     the doors of WINDIR (tunnelad.exe, bannerad.exe, and the test
                                     board tests/door32_board.exe) against the Linux programs
+  wine_doors.py console PREFIX WINDIR
+                                    both programs in the console, without a drop file
 
 The board (door32_board.exe) listens on 127.0.0.1, takes the caller's connection, writes a
 DOOR32.SYS with the socket's handle and starts the door with handles inherited. Each case of the
@@ -13,14 +15,24 @@ table ends the call one way (03h, Esc, a hang-up, the caller's time) and checks 
 time-up cases, whose bytes are fixed, check that the caller got what the Linux door sends for
 the same drop file.
 
+In the console, Wine's console reads the keys from a pseudo-terminal that is the program's
+controlling terminal, and the program gets them through ReadConsoleInput; its output goes to a
+pipe, so that what the program sends is read as sent (Wine's console counts escape bytes as
+columns, and a check of its screen would fail falsely). Ctrl-C typed there reaches the program
+as the console's control event. Each case checks the status and the end of what was sent.
+
 The wineserver is started with its standard streams on /dev/null: Wine's helper services
 otherwise inherit a test's pipes and hold them open after the test.
 """
+import fcntl
 import os
+import pty
+import select
 import socket
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 
@@ -96,7 +108,7 @@ def call_windows(prefix, windir, work, ad, args, minutes, action):
     board = subprocess.Popen(
         [WINE, os.path.join(windir, 'tests', 'door32_board.exe'), windows_path(template),
          windows_path(drop), windows_path(os.path.join(windir, ad + '.exe')), '--dropfile',
-         windows_path(drop)] + args,
+         windows_path(drop)] + windows_args(args),
         env=wine_env(prefix), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
         stderr=subprocess.PIPE)
     try:
@@ -141,6 +153,15 @@ def call_linux(program, work, ad, args, minutes):
     return bytes(received), process.wait(timeout=15)
 
 
+# The board file of a case, named on each side as that side's programs take it.
+BOARD = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
+                                      'board', 'tests', 'copperkettle.toml'))
+
+
+def windows_args(args):
+    return [windows_path(a) if a == BOARD else a for a in args]
+
+
 # What the caller does: returns the moment it hung up, or None to read on to the end.
 def first_bytes(received):
     return len(received) > 200
@@ -151,6 +172,7 @@ def send_after_screen(byte):
         read_all(sock, received, until=first_bytes)
         sock.sendall(byte)
         return None
+    act.__name__ = f'send {byte!r}'
     return act
 
 
@@ -176,6 +198,8 @@ CASES = [
     ('tunnelad', ['--render', 'cp437'], 10, send_after_screen(b'\x03'), 255, False),
     ('tunnelad', ['--render', 'cp437'], 10, hang_up, 1, False),
     ('tunnelad', ['--render', 'cp437'], 0, read_to_end, 0, True),
+    ('bannerad', ['--board', BOARD], 0, read_to_end, 0, True),
+    ('tunnelad', ['--render', 'cp437', '--board', BOARD], 0, read_to_end, 0, True),
 ]
 
 
@@ -186,7 +210,8 @@ def doors(prefix, windir, tunnelad, bannerad):
 
     def run(index, case):
         ad, args, minutes, action, status, same = case
-        name = f'{ad} {" ".join(args)} minutes={minutes} {action.__name__ if hasattr(action, "__name__") else ""} -> {status}'
+        name = (f'{ad} {" ".join(os.path.basename(a) for a in args)} minutes={minutes} '
+                f'{action.__name__} -> {status}')
         with tempfile.TemporaryDirectory() as work:
             try:
                 got, ended, gone_after = call_windows(prefix, windir, work, ad, args, minutes,
@@ -225,6 +250,74 @@ def doors(prefix, windir, tunnelad, bannerad):
     return 1 if failures else 0
 
 
+def run_in_console(prefix, windir, ad, args, key):
+    """One program in a console on a pseudo-terminal: (what it sent, status)."""
+    master, slave = pty.openpty()
+
+    def own_terminal():
+        os.setsid()
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+    program = subprocess.Popen([WINE, os.path.join(windir, ad + '.exe')] + args,
+                               stdin=slave, stdout=subprocess.PIPE, stderr=slave,
+                               env=wine_env(prefix), preexec_fn=own_terminal)
+    os.close(slave)
+    sent = bytearray()
+    pressed = False
+    end = time.monotonic() + 15
+    try:
+        while time.monotonic() < end:
+            ready, _, _ = select.select([program.stdout, master], [], [], 0.2)
+            if program.stdout in ready:
+                data = os.read(program.stdout.fileno(), 65536)
+                if not data:
+                    break
+                sent += data
+            if master in ready:
+                try:
+                    os.read(master, 65536)  # the console's own echo and drawing
+                except OSError:
+                    pass
+            if not pressed and len(sent) > 200:
+                os.write(master, key)
+                pressed = True
+        return bytes(sent), program.wait(timeout=5)
+    finally:
+        os.close(master)
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+
+# ad, its arguments, the key typed at the console, the status, how what it sent ends.
+CONSOLE_CASES = [
+    ('tunnelad', ['--render', 'cp437'], b'\x1b', 0, b'\x1b[0m\x1b[H\x1b[2J\x1b[?25h'),
+    ('tunnelad', ['--render', 'cp437'], b'\x03', 255, b'\x1b[0m\x1b[H\x1b[2J\x1b[?25h'),
+    ('tunnelad', [], b'\x1b', 0, b'\x1b[?25h\x1b[?1049l'),
+    ('bannerad', [], b'\x03', 255, b'^C\x1b[B\r\x1b[0m'),
+]
+
+
+def console(prefix, windir):
+    failures = 0
+    for ad, args, key, status, ending in CONSOLE_CASES:
+        name = f'{ad} {" ".join(args)} key {key!r} -> {status}'
+        try:
+            sent, ended = run_in_console(prefix, windir, ad, args, key)
+            problems = []
+            if ended != status:
+                problems.append(f'status {ended}, not {status}')
+            if not sent.endswith(ending):
+                problems.append(f'what it sent ends {sent[-40:]!r}, not {ending!r}')
+        except Exception as error:  # noqa: BLE001 - reported as the case's failure
+            problems = [f'{type(error).__name__}: {error}']
+        print(('FAIL ' if problems else 'ok   ') + name +
+              ('' if not problems else ': ' + '; '.join(problems)))
+        failures += bool(problems)
+    print(f'{len(CONSOLE_CASES) - failures} passed, {failures} failed')
+    return 1 if failures else 0
+
+
 def main(argv):
     if not os.path.exists(WINE):
         print('wine_doors skipped: Wine is not installed (scripts/setup installs it)')
@@ -233,6 +326,8 @@ def main(argv):
         return start(argv[2])
     if argv[1] == 'stop':
         return stop(argv[2])
+    if argv[1] == 'console':
+        return console(argv[2], argv[3])
     return doors(*argv[2:6])
 
 
