@@ -51,6 +51,17 @@ add_executable(door32_board tests/windows/door32_board.cpp)
 target_link_libraries(door32_board PRIVATE ws2_32)
 set_target_properties(door32_board PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ADS_WINDOWS_PACKAGE}/tests)
 
+# The built-in boards' blocks, as the DOS programs carry them (hosts/dos/built_in_block.cpp),
+# each appended to its program in the package's folder, where the board tool fills it and the
+# program reads it (boardfile/carried_block.h).
+foreach(ad tunnelad bannerad)
+  add_library(${ad}_block OBJECT ${PROJECT_SOURCE_DIR}/${ad}/hosts/dos/built_in_block.cpp)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${ad}.block
+    COMMAND ${CMAKE_OBJCOPY} -O binary --only-section=.board $<TARGET_OBJECTS:${ad}_block>
+            ${CMAKE_BINARY_DIR}/${ad}.block
+    DEPENDS ${ad}_block $<TARGET_OBJECTS:${ad}_block> VERBATIM)
+endforeach()
+
 # The programs and their zip in the folder scripts/build names.
 set(windows_zip ${ADS_WINDOWS_PACKAGE}/bbs-ads-windows.zip)
 set(windows_texts ${PROJECT_SOURCE_DIR}/packaging/windows/README.TXT ${PROJECT_SOURCE_DIR}/NOTICE
@@ -58,7 +69,9 @@ set(windows_texts ${PROJECT_SOURCE_DIR}/packaging/windows/README.TXT ${PROJECT_S
     /usr/share/doc/mingw-w64-x86-64-dev/copyright)
 add_custom_command(OUTPUT ${windows_zip}
   COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/windows_zip.sh ${windows_zip}
-          $<TARGET_FILE:tunnelad> $<TARGET_FILE:bannerad> ${windows_texts}
-  DEPENDS tunnelad bannerad ${windows_texts} ${PROJECT_SOURCE_DIR}/cmake/windows_zip.sh
+          $<TARGET_FILE:tunnelad> ${CMAKE_BINARY_DIR}/tunnelad.block
+          $<TARGET_FILE:bannerad> ${CMAKE_BINARY_DIR}/bannerad.block ${windows_texts}
+  DEPENDS tunnelad bannerad ${CMAKE_BINARY_DIR}/tunnelad.block ${CMAKE_BINARY_DIR}/bannerad.block
+          ${windows_texts} ${PROJECT_SOURCE_DIR}/cmake/windows_zip.sh
   VERBATIM)
 add_custom_target(windows_zip ALL DEPENDS ${windows_zip})

@@ -3,9 +3,10 @@
 
   wine_doors.py start PREFIX        makes the Wine prefix once and starts a kept wineserver
   wine_doors.py stop PREFIX         stops that wineserver
-  wine_doors.py doors PREFIX WINDIR TUNNELAD BANNERAD
+  wine_doors.py doors PREFIX WINDIR TUNNELAD BANNERAD BOARD
                                     the doors of WINDIR (tunnelad.exe, bannerad.exe, and the test
-                                    board tests/door32_board.exe) against the Linux programs
+                                    board tests/door32_board.exe) against the Linux programs, and
+                                    the same doors filled with a board file by the board tool
   wine_doors.py console PREFIX WINDIR
                                     both programs in the console, without a drop file
 
@@ -13,7 +14,8 @@ The board (door32_board.exe) listens on 127.0.0.1, takes the caller's connection
 DOOR32.SYS with the socket's handle and starts the door with handles inherited. Each case of the
 table ends the call one way (03h, Esc, a hang-up, the caller's time) and checks the status; the
 time-up cases, whose bytes are fixed, check that the caller got what the Linux door sends for
-the same drop file.
+the same drop file and board: the board file's, or the board block of a program that the board
+tool filled with it, and a program whose block was changed afterwards ends with status 2.
 
 In the console, Wine's console reads the keys from a pseudo-terminal that is the program's
 controlling terminal, and the program gets them through ReadConsoleInput; its output goes to a
@@ -98,7 +100,7 @@ def read_all(sock, out, until=None, timeout=10.0):
     return False
 
 
-def call_windows(prefix, windir, work, ad, args, minutes, action):
+def call_windows(prefix, windir, programs, work, ad, args, minutes, action):
     """One call through the Windows board: (bytes the caller got, status, seconds from the
     caller's hang-up to the door's end or None)."""
     template = os.path.join(work, 'template.sys')
@@ -107,7 +109,7 @@ def call_windows(prefix, windir, work, ad, args, minutes, action):
     drop = os.path.join(work, 'DOOR32.SYS')
     board = subprocess.Popen(
         [WINE, os.path.join(windir, 'tests', 'door32_board.exe'), windows_path(template),
-         windows_path(drop), windows_path(os.path.join(windir, ad + '.exe')), '--dropfile',
+         windows_path(drop), windows_path(os.path.join(programs, ad + '.exe')), '--dropfile',
          windows_path(drop)] + windows_args(args),
         env=wine_env(prefix), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
         stderr=subprocess.PIPE)
@@ -188,41 +190,79 @@ def read_to_end(sock, received):
 
 
 # ad, its arguments, the drop file's minutes, what the caller does, the status, whether the
-# bytes must equal the Linux door's.
+# bytes must equal the Linux door's, and which programs run: those built (''), those the board
+# tool filled with BOARD ('filled'; the Linux door is given --board BOARD), or those filled and
+# then changed in their block ('damaged').
 CASES = [
-    ('bannerad', [], 10, send_after_screen(b'\x03'), 255, False),
-    ('bannerad', [], 10, hang_up, 1, False),
-    ('bannerad', [], 0, read_to_end, 0, True),
-    ('bannerad', ['--utf8'], 0, read_to_end, 0, True),
-    ('tunnelad', ['--render', 'cp437'], 10, send_after_screen(b'\x1b'), 0, False),
-    ('tunnelad', ['--render', 'cp437'], 10, send_after_screen(b'\x03'), 255, False),
-    ('tunnelad', ['--render', 'cp437'], 10, hang_up, 1, False),
-    ('tunnelad', ['--render', 'cp437'], 0, read_to_end, 0, True),
-    ('bannerad', ['--board', BOARD], 0, read_to_end, 0, True),
-    ('tunnelad', ['--render', 'cp437', '--board', BOARD], 0, read_to_end, 0, True),
+    ('bannerad', [], 10, send_after_screen(b'\x03'), 255, False, ''),
+    ('bannerad', [], 10, hang_up, 1, False, ''),
+    ('bannerad', [], 0, read_to_end, 0, True, ''),
+    ('bannerad', ['--utf8'], 0, read_to_end, 0, True, ''),
+    ('tunnelad', ['--render', 'cp437'], 10, send_after_screen(b'\x1b'), 0, False, ''),
+    ('tunnelad', ['--render', 'cp437'], 10, send_after_screen(b'\x03'), 255, False, ''),
+    ('tunnelad', ['--render', 'cp437'], 10, hang_up, 1, False, ''),
+    ('tunnelad', ['--render', 'cp437'], 0, read_to_end, 0, True, ''),
+    ('bannerad', ['--board', BOARD], 0, read_to_end, 0, True, ''),
+    ('tunnelad', ['--render', 'cp437', '--board', BOARD], 0, read_to_end, 0, True, ''),
+    ('bannerad', [], 0, read_to_end, 0, True, 'filled'),
+    ('tunnelad', ['--render', 'cp437'], 0, read_to_end, 0, True, 'filled'),
+    ('bannerad', [], 10, read_to_end, 2, False, 'damaged'),
+    ('tunnelad', ['--render', 'cp437'], 10, read_to_end, 2, False, 'damaged'),
 ]
 
 
-def doors(prefix, windir, tunnelad, bannerad):
+def filled_programs(windir, board_tool, work):
+    """The programs filled with BOARD by the board tool, and a copy of them with a byte of the
+    block changed: {'': windir, 'filled': folder, 'damaged': folder}."""
+    folders = {'': windir}
+    for kind in ('filled', 'damaged'):
+        folder = os.path.join(work, kind)
+        os.makedirs(folder)
+        for ad in ('tunnelad', 'bannerad'):
+            with open(os.path.join(windir, ad + '.exe'), 'rb') as f:
+                data = f.read()
+            with open(os.path.join(folder, ad + '.exe'), 'wb') as f:
+                f.write(data)
+        subprocess.run([board_tool, 'fill', BOARD, os.path.join(folder, 'tunnelad.exe'),
+                        os.path.join(folder, 'bannerad.exe')], check=True)
+        if kind == 'damaged':
+            for ad in ('tunnelad', 'bannerad'):
+                with open(os.path.join(folder, ad + '.exe'), 'r+b') as f:
+                    f.seek(-3, os.SEEK_END)
+                    byte = f.read(1)
+                    f.seek(-3, os.SEEK_END)
+                    f.write(bytes([byte[0] ^ 0x20]))
+        folders[kind] = folder
+    return folders
+
+
+def doors(prefix, windir, tunnelad, bannerad, board_tool):
+    with tempfile.TemporaryDirectory() as work:
+        return doors_of(prefix, windir, filled_programs(windir, board_tool, work), tunnelad,
+                        bannerad)
+
+
+def doors_of(prefix, windir, programs, tunnelad, bannerad):
     linux = {'tunnelad': tunnelad, 'bannerad': bannerad}
     failures = []
     lock = threading.Lock()
 
     def run(index, case):
-        ad, args, minutes, action, status, same = case
-        name = (f'{ad} {" ".join(os.path.basename(a) for a in args)} minutes={minutes} '
+        ad, args, minutes, action, status, same, made = case
+        name = (f'{made} {ad} {" ".join(os.path.basename(a) for a in args)} minutes={minutes} '
                 f'{action.__name__} -> {status}')
         with tempfile.TemporaryDirectory() as work:
             try:
-                got, ended, gone_after = call_windows(prefix, windir, work, ad, args, minutes,
-                                                      action)
+                got, ended, gone_after = call_windows(prefix, windir, programs[made], work, ad,
+                                                      args, minutes, action)
                 problems = []
                 if ended != status:
                     problems.append(f'status {ended}, not {status}')
                 if gone_after is not None and gone_after > 2.0:
                     problems.append(f'ended {gone_after:.1f} s after the hang-up')
                 if same:
-                    want, linux_status = call_linux(linux[ad], work, ad, args, minutes)
+                    linux_args = args + (['--board', BOARD] if made == 'filled' else [])
+                    want, linux_status = call_linux(linux[ad], work, ad, linux_args, minutes)
                     if linux_status != status:
                         problems.append(f'the Linux door ended with {linux_status}')
                     if got != want:
@@ -231,7 +271,7 @@ def doors(prefix, windir, tunnelad, bannerad):
                         problems.append(f'{len(got)} bytes, the Linux door {len(want)}; first '
                                         f'difference at {at}: {got[at:at + 40]!r} against '
                                         f'{want[at:at + 40]!r}')
-                if not got:
+                if not got and status != 2:
                     problems.append('the caller got nothing')
             except Exception as error:  # noqa: BLE001 - reported as the case's failure
                 problems = [f'{type(error).__name__}: {error}']
@@ -328,7 +368,7 @@ def main(argv):
         return stop(argv[2])
     if argv[1] == 'console':
         return console(argv[2], argv[3])
-    return doors(*argv[2:6])
+    return doors(*argv[2:7])
 
 
 if __name__ == '__main__':

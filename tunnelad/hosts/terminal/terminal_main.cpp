@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "boardfile/carried_block.h"
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
 #include "door/caller_line.h"
@@ -14,6 +15,7 @@
 #include "door/drop_file.h"
 #include "door/line_plan.h"
 #include "door/standard_error.h"
+#include "tunnelad/board_file/tunnel_board_block.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/hosts/terminal/terminal_door.h"
 
@@ -26,6 +28,24 @@ constexpr const char* kProgram = "tunnelad";
 // The options that only the terminal and the door take.
 constexpr std::string_view kTerminalOptions[] = {"--terminal", "--dropfile", "--render", "--bps",
                                                  "--minutes"};
+
+// The board the program's own file carries (a Windows program the board tool filled), else
+// that of --board FILE or the built-in one; null after its one line when the file or the block
+// has a fault.
+const TunnelBoard* ChosenBoard(const std::string& boardPath) {
+  static TunnelBoard carried;
+  static TunnelBlockMessages messages;
+  uint16_t length = 0;
+  bool damaged = false;
+  const uint8_t* payload =
+      boardPath.empty() ? boardfile::CarriedPayload(boardfile::kTunnelBlockKind, length, damaged)
+                        : nullptr;
+  if (payload == nullptr && !damaged) return TunnelBoardFor(boardPath);
+  if (payload != nullptr && DecodeTunnelBoard(payload, length, carried, messages)) return &carried;
+  door::SayOnStandardError(std::string(kProgram) +
+                           ": the board block of this program is damaged\n");
+  return nullptr;
+}
 
 }  // namespace
 
@@ -100,7 +120,7 @@ int TerminalMain(int argc, char** argv, const char* usage) {
   if (dropPath.empty()) dropPath = door::DropFileAmong(plain);
   door::IgnoreBrokenPipes();
   // Before the terminal is taken: a fault is the one line on a screen left as it was.
-  const TunnelBoard* board = TunnelBoardFor(boardPath);
+  const TunnelBoard* board = ChosenBoard(boardPath);
   if (board == nullptr) return cli::kExitBadBoard;
   std::optional<door::DropFile> drop;
   if (!dropPath.empty()) {
