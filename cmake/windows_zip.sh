@@ -1,5 +1,6 @@
 #!/bin/sh
-# bbs-ads-windows.zip: the two programs beside it, each ending with its board block, README.TXT for a Windows sysop, and the
+# bbs-ads-windows.zip and the folder templates/ with its files: the two programs, also beside it,
+# each ending with its board block, README.TXT for a Windows sysop, and the
 # licences of what is in the programs, as CR LF text. The same files give the same bytes: every
 # entry is dated SOURCE_DATE_EPOCH (else the earliest time a zip holds), in a fixed order, with
 # no attributes of this machine.
@@ -36,4 +37,6 @@ rm -f "$zip.new"
 (cd "$stage" && zip -q -X -D -9 "$zip.new" tunnelad.exe bannerad.exe README.TXT NOTICE.TXT \
   LICENSES/CC-BY-SA-4.0.TXT LICENSES/LIBTELNET.TXT LICENSES/MINGW-W64.TXT)
 mv "$zip.new" "$zip"
-rm -rf "$stage"
+# The same files are board make's templates (the package installs them in share/bbs-ads/windows).
+rm -rf "$out/templates"
+mv "$stage" "$out/templates"
