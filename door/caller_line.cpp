@@ -1,16 +1,10 @@
+// The caller's line, what every system shares (caller_line.h): the queue of the screen's bytes,
+// telnet through libtelnet, the break byte and the cut; the system's side is the line's port.
 #include "door/caller_line.h"
 
-#include <fcntl.h>
 #include <libtelnet.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace door {
@@ -20,37 +14,10 @@ namespace {
 constexpr uint8_t kCtrlC = 0x03;
 // A caller who sends without end must not keep the host from its frames: reads per call.
 constexpr int kMaxReads = 16;
-// Writes to a descriptor that may block are no larger than a pipe takes once it polls ready.
-constexpr size_t kMaxBlockingWrite = 4096;
 constexpr size_t kCompactAfter = 64 * 1024;
 
 // No option of our own: libtelnet's answers to the caller's requests are dropped in OnTelnet.
 const telnet_telopt_t kNoOptions[] = {{-1, 0, 0}};
-
-bool Ready(int fd, short events) {
-  pollfd p{fd, events, 0};
-  return poll(&p, 1, 0) > 0;
-}
-
-// A serial line's: the caller's bytes as they come, 03h included, and the screen's as they are.
-void SerialModes(termios& modes) {
-  tty::KeysAsTyped(modes);
-  modes.c_lflag &= static_cast<tcflag_t>(~(IEXTEN | ISIG));
-  modes.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP));
-  modes.c_oflag &= static_cast<tcflag_t>(~OPOST);
-}
-
-// A terminal's: echo and line editing off, so that typed keys neither show nor move anything;
-// only Ctrl-C keeps its signal, and flow control, suspend and quit keys do nothing.
-void TerminalModes(termios& modes) {
-  tty::KeysAsTyped(modes);
-  modes.c_lflag &= static_cast<tcflag_t>(~IEXTEN);
-  modes.c_lflag |= ISIG;
-  modes.c_iflag &= static_cast<tcflag_t>(~IXON);
-  modes.c_cc[VINTR] = kCtrlC;  // whatever the user's interrupt key, Ctrl-C is the break
-  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
-  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
-}
 
 }  // namespace
 
@@ -60,60 +27,13 @@ CallerLine::~CallerLine() {
 
 bool CallerLine::Open(LineKind kind, int fd, std::string& problem) {
   kind_ = kind;
-  const std::string name = "descriptor " + std::to_string(fd);
-  if (kind == LineKind::kSerial || kind == LineKind::kTelnet) {
-    if (fcntl(fd, F_GETFD) == -1) {
-      problem = name + " is not open";
+  if (!port_.Open(kind, fd, problem, gone_)) return false;
+  if (kind == LineKind::kTelnet) {
+    written_ = SequenceWatch(/*telnet=*/true);
+    telnet_ = telnet_init(kNoOptions, &CallerLine::OnTelnet, 0, this);
+    if (telnet_ == nullptr) {
+      problem = "no memory for the telnet protocol";
       return false;
-    }
-    inputFd_ = outputFd_ = fd;
-  }
-  switch (kind) {
-    case LineKind::kTerminal:
-      modes_ = tty::RawTerminal(
-          isatty(STDIN_FILENO) ? STDIN_FILENO : (isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1));
-      outputFd_ = STDOUT_FILENO;
-      break;
-    case LineKind::kStdio:
-      // Standard output may still be the user's terminal (input piped in): keys typed there
-      // must not echo over the screen.
-      modes_ = tty::RawTerminal(isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1);
-      inputFd_ = STDIN_FILENO;
-      outputFd_ = STDOUT_FILENO;
-      break;
-    case LineKind::kSerial:
-      modes_ = tty::RawTerminal(isatty(fd) ? fd : -1);
-      break;
-    case LineKind::kTelnet: {
-      struct stat info {};
-      int type = 0;
-      socklen_t length = sizeof type;
-      if (fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode)) {
-        problem = name + " is not a socket";
-        return false;
-      }
-      if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM) {
-        problem = name + " is not a stream (TCP) socket";
-        return false;
-      }
-      sockaddr_storage peer{};
-      socklen_t peerLength = sizeof peer;
-      if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) {
-        // A socket the caller reset before the door started has lost its peer too, but keeps
-        // the reset as its pending error: that caller is gone, and the board is set up right.
-        int error = 0;
-        socklen_t errorLength = sizeof error;
-        gone_ = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &errorLength) == 0 && error != 0;
-        problem = gone_ ? "the caller's line is gone" : name + " is not a connected socket";
-        return false;
-      }
-      written_ = SequenceWatch(/*telnet=*/true);
-      telnet_ = telnet_init(kNoOptions, &CallerLine::OnTelnet, 0, this);
-      if (telnet_ == nullptr) {
-        problem = "no memory for the telnet protocol";
-        return false;
-      }
-      break;
     }
   }
   return true;
@@ -121,30 +41,19 @@ bool CallerLine::Open(LineKind kind, int fd, std::string& problem) {
 
 void CallerLine::KeepInput(std::string& keys) {
   keys_ = &keys;
-  if (kind_ == LineKind::kTerminal && isatty(STDIN_FILENO)) inputFd_ = STDIN_FILENO;
+  if (kind_ == LineKind::kTerminal) port_.ReadTerminalKeys();
 }
-
-void CallerLine::TakeModes() {
-  modes_.Take(kind_ == LineKind::kSerial ? SerialModes : TerminalModes);
-}
-
-void CallerLine::RestoreModes() { modes_.Restore(); }
 
 CallerLine::Input CallerLine::ReadInput() {
   Input input;
-  if (inputFd_ < 0) return input;
+  if (!port_.HasInput()) return input;
   for (int i = 0; i < kMaxReads; ++i) {
     char bytes[512];
-    ssize_t n;
-    if (kind_ == LineKind::kTelnet) {
-      n = recv(inputFd_, bytes, sizeof bytes, MSG_DONTWAIT);
-    } else {
-      if (!Ready(inputFd_, POLLIN)) break;
-      n = read(inputFd_, bytes, sizeof bytes);
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    if (n <= 0) {
+    size_t n = 0;
+    const PortResult result = port_.Read(bytes, sizeof bytes, n);
+    if (result == PortResult::kInterrupted) continue;
+    if (result == PortResult::kWouldBlock) break;
+    if (result == PortResult::kGone) {
       input.gone = true;  // the end of input, a reset or a line error (EIO)
       break;
     }
@@ -152,14 +61,14 @@ CallerLine::Input CallerLine::ReadInput() {
       // libtelnet takes what follows a subnegotiation longer than its buffer for data, which
       // would make an 03h inside the command a break. No terminal sends one that long: the
       // caller is taken to be gone before those bytes reach it.
-      if (!subnegotiations_.Take(bytes, static_cast<size_t>(n))) {
+      if (!subnegotiations_.Take(bytes, n)) {
         input.gone = true;
         break;
       }
-      telnet_recv(telnet_, bytes, static_cast<size_t>(n));
+      telnet_recv(telnet_, bytes, n);
     } else {
-      if (std::memchr(bytes, kCtrlC, static_cast<size_t>(n)) != nullptr) breakByte_ = true;
-      if (keys_ != nullptr) keys_->append(bytes, static_cast<size_t>(n));
+      if (std::memchr(bytes, kCtrlC, n) != nullptr) breakByte_ = true;
+      if (keys_ != nullptr) keys_->append(bytes, n);
     }
   }
   input.breakByte = breakByte_;
@@ -212,29 +121,9 @@ bool SubnegotiationWatch::Take(const char* bytes, size_t count) {
   return true;
 }
 
-bool CallerLine::Wait(int64_t waitUs, bool reading, bool blocked) const {
-  pollfd fds[2];
-  nfds_t count = 0;
-  reading = reading && inputFd_ >= 0;
-  if (reading) fds[count++] = pollfd{inputFd_, POLLIN, 0};
-  if (blocked) fds[count++] = pollfd{outputFd_, POLLOUT, 0};
-  const int timeoutMs = static_cast<int>(std::max<int64_t>(0, (waitUs + 999) / 1000));
-  return poll(fds, count, timeoutMs) > 0 && reading && fds[0].revents != 0;
-}
-
-size_t CallerLine::Queued() const {
-  int count = 0;
-  struct stat info {};
-  if (fstat(outputFd_, &info) != 0) return 0;
-  // A pipe tells how much its reader has not read; a socket and a terminal their output queue.
-  const unsigned long request = S_ISFIFO(info.st_mode) ? FIONREAD : TIOCOUTQ;
-  if (ioctl(outputFd_, request, &count) != 0 || count < 0) return 0;
-  return static_cast<size_t>(count);
-}
-
 void CallerLine::DropInput() {
-  if (kind_ == LineKind::kTerminal && inputFd_ < 0) {
-    if (modes_.Fd() >= 0) tcflush(modes_.Fd(), TCIFLUSH);
+  if (kind_ == LineKind::kTerminal && !port_.HasInput()) {
+    port_.DropTerminalInput();
     return;
   }
   // An end of input found here is found again by the host's next poll.
@@ -279,18 +168,11 @@ CallerLine::Written CallerLine::WriteSome(size_t limit, size_t& written) {
   written = 0;
   size_t size = std::min(limit, Pending());
   if (size == 0) return Written::kSome;
-  ssize_t n;
-  if (kind_ == LineKind::kTelnet) {
-    n = send(outputFd_, pending_.data() + sent_, size, MSG_DONTWAIT | MSG_NOSIGNAL);
-  } else {
-    // The descriptor may be shared with the board and blocking: write only what it takes now.
-    if (!Ready(outputFd_, POLLOUT)) return Written::kWouldBlock;
-    n = write(outputFd_, pending_.data() + sent_, std::min(size, kMaxBlockingWrite));
-  }
-  if (n < 0 && errno == EINTR) return Written::kSome;
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Written::kWouldBlock;
-  if (n <= 0) return Written::kGone;  // EPIPE, ECONNRESET, EIO: nobody is left to show it to
-  written = static_cast<size_t>(n);
+  const PortResult result = port_.Write(pending_.data() + sent_, size, written);
+  if (result == PortResult::kInterrupted) return Written::kSome;
+  if (result == PortResult::kWouldBlock) return Written::kWouldBlock;
+  // EPIPE, ECONNRESET, EIO: nobody is left to show it to
+  if (result == PortResult::kGone || written == 0) return Written::kGone;
   for (size_t i = 0; i < written; ++i) written_.Take(static_cast<uint8_t>(pending_[sent_ + i]));
   sent_ += written;
   return Written::kSome;

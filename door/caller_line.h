@@ -1,11 +1,13 @@
 // The caller's line as the door host uses it: where the screen's bytes go, and where the
-// caller's Ctrl-C and the end of the call come from. Nothing here blocks: the host polls
-// InputFd and OutputFd and calls ReadInput and WriteSome when they are ready, so that a break,
-// a hang-up or a signal is never stuck behind a write.
+// caller's Ctrl-C and the end of the call come from. Nothing here blocks: the host waits in
+// Wait and calls ReadInput and WriteSome when they are ready, so that a break, a hang-up or a
+// signal is never stuck behind a write. What differs between systems is the line's port
+// (line_port.h); the queue, telnet and the cut here are the same on every one.
 //
 //   kTerminal  the terminal the ad was started in: output on standard output; keys are read
 //              from standard input only when the host keeps them (KeepInput); Ctrl-C arrives
-//              as SIGINT; echo and line editing are off while it runs.
+//              as SIGINT (a console's control event on Windows); echo and line editing are off
+//              while it runs.
 //   kStdio     a door on standard input and output: bytes as they are; 03h is the break.
 //   kSerial    an inherited descriptor of a serial line: the same, both ways on one descriptor,
 //              in raw modes while the ad runs when it is a terminal device.
@@ -23,14 +25,12 @@
 #include <string>
 #include <string_view>
 
-#include "tty/raw_terminal.h"
+#include "door/line_port.h"
 
 struct telnet_t;
 union telnet_event_t;
 
 namespace door {
-
-enum class LineKind : uint8_t { kTerminal, kStdio, kSerial, kTelnet };
 
 // Follows the telnet commands in what the caller sends, only to measure subnegotiations: one
 // longer than kMaxLength (a window size takes 4 bytes, a terminal type a few dozen) is no
@@ -81,18 +81,22 @@ class CallerLine {
   // Sets the line up on descriptor fd (kSerial, kTelnet) or the standard ones. False, with
   // problem set, when fd cannot be that line ("descriptor 7 is not a connected socket").
   bool Open(LineKind kind, int fd, std::string& problem);
+  // Whether the screen's characters are UTF-8, for a terminal that must be told (a console).
+  void ShowUtf8(bool utf8) { port_.ShowUtf8(utf8); }
   // After a failed Open: the line was right but the caller had already hung up.
   bool Gone() const { return gone_; }
 
   LineKind Kind() const { return kind_; }
-  // What the host polls for input (POLLIN), -1 for none; and for output (POLLOUT).
-  int InputFd() const { return inputFd_; }
-  int OutputFd() const { return outputFd_; }
+  // Whether the caller's side can send anything.
+  bool HasInput() const { return port_.HasInput(); }
+  // A terminal the ad shares with others, and its size when it tells.
+  bool SharedTerminal() const { return port_.SharedTerminal(); }
+  bool TerminalSize(int& columns, int& rows) const { return port_.TerminalSize(columns, rows); }
 
   // Puts the terminal device behind the line, if any, into the ad's modes; the modes found
   // the first time are kept to be put back by RestoreModes (also after a suspend).
-  void TakeModes();
-  void RestoreModes();
+  void TakeModes() { port_.TakeModes(); }
+  void RestoreModes() { port_.RestoreModes(); }
 
   struct Input {
     bool breakByte = false;  // a 03h data byte came
@@ -101,7 +105,9 @@ class CallerLine {
   // Waits at most waitUs (rounded up to whole milliseconds) for the caller's input, when
   // reading, and for room to write, when blocked; a signal cuts it short. True when input is
   // ready to read.
-  bool Wait(int64_t waitUs, bool reading, bool blocked) const;
+  bool Wait(int64_t waitUs, bool reading, bool blocked) const {
+    return port_.Wait(waitUs, reading, blocked);
+  }
   // Reads whatever has arrived, without waiting.
   Input ReadInput();
   // Drops whatever the caller typed and the ad has not read.
@@ -112,7 +118,7 @@ class CallerLine {
   size_t Pending() const { return pending_.size() - sent_; }
   // The bytes written but still waiting in the line's descriptor: a socket's unsent ones, a
   // terminal's output queue, a pipe's unread ones; 0 where the system does not tell.
-  size_t Queued() const;
+  size_t Queued() const { return port_.Queued(); }
   enum class Written : uint8_t { kSome, kWouldBlock, kGone };
   // One write of at most limit queued bytes, without waiting; written tells how many went.
   Written WriteSome(size_t limit, size_t& written);
@@ -125,9 +131,7 @@ class CallerLine {
   static void OnTelnet(telnet_t* telnet, telnet_event_t* event, void* self);
 
   LineKind kind_ = LineKind::kTerminal;
-  int inputFd_ = -1;
-  int outputFd_ = 1;
-  tty::RawTerminal modes_;  // the terminal device whose modes the ad changes, if any
+  LinePort port_;
   telnet_t* telnet_ = nullptr;
   bool queueing_ = false;  // inside Queue: what libtelnet sends is the screen's
   bool gone_ = false;      // Open found the caller already gone

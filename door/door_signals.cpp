@@ -40,6 +40,10 @@ void CatchDoorSignals() {
   CatchSignal(SIGPIPE, SIG_IGN);
 }
 
+void IgnoreBrokenPipes() { CatchSignal(SIGPIPE, SIG_IGN); }
+
+bool IsHangUp(int signal) { return signal == SIGHUP; }
+
 void StopAsSuspended() {
   CatchSignal(SIGTSTP, SIG_DFL);
   std::raise(SIGTSTP);

@@ -17,6 +17,13 @@ namespace door {
 
 namespace {
 
+// What ends a folder's name in a path: Windows takes a backslash as well.
+#if defined(_WIN32)
+constexpr const char* kPathSeparators = "/\\";
+#else
+constexpr const char* kPathSeparators = "/";
+#endif
+
 using drop_lines::Fields;
 using drop_lines::kSaturated;
 using drop_lines::Upper;
@@ -211,7 +218,7 @@ std::optional<DropFile> ReadDropFile(const std::string& path, cli::ArgumentProbl
     problem.message = "is not a regular file";
     return std::nullopt;
   }
-  const size_t slash = file.find_last_of('/');
+  const size_t slash = file.find_last_of(kPathSeparators);
   const std::optional<DropFileKind> kind =
       DropFileKindOf(slash == std::string::npos ? file : file.substr(slash + 1));
   if (!kind) {

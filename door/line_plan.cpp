@@ -1,8 +1,5 @@
 #include "door/line_plan.h"
 
-#include <langinfo.h>
-
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -72,6 +69,7 @@ void AddLineOptions(cli::OptionParser& parser, std::optional<uint32_t>& minutes,
 std::optional<int> OpenPlannedLine(CallerLine& line, const LinePlan& plan, const char* program,
                                    const std::string& dropPath) {
   std::string problem;
+  line.ShowUtf8(plan.output == LineOutput::kUtf8);
   if (line.Open(plan.kind, plan.fd, problem)) return std::nullopt;
   if (line.Gone()) {
     SayOnStandardError(LineGoneLine(program));
@@ -104,9 +102,7 @@ bool LocaleAsksUtf8() {
     }
   }
   if (LocaleNameSaysUtf8(name)) return true;
-  // A locale without the name, such as an alias, that the machine has installed as UTF-8.
-  std::setlocale(LC_CTYPE, "");
-  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  return SystemCharsetIsUtf8();
 }
 
 }  // namespace door

@@ -1,9 +1,6 @@
 // A caller's session (session.h).
 #include "door/session.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -103,21 +100,13 @@ void Session::Ask(bool asking, size_t keptAtMost) {
   breakPending = 0;  // a 03h before the first picture does not count
 }
 
-bool Session::SharedTerminal() const {
-  return (plan_.kind == LineKind::kTerminal || plan_.kind == LineKind::kStdio) &&
-         isatty(line_.OutputFd());
-}
+bool Session::SharedTerminal() const { return line_.SharedTerminal(); }
 
 void Session::TerminalSize(int& columns, int& rows) const {
   columns = plan_.columns;
   rows = plan_.rows;
   if (columns > 0 && rows > 0) return;
-  winsize size{};
-  if (SharedTerminal() && ioctl(line_.OutputFd(), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
-      size.ws_row > 0) {
-    columns = size.ws_col;
-    rows = size.ws_row;
-  }
+  line_.TerminalSize(columns, rows);
 }
 
 int Session::Finish(SessionEnd end) {
@@ -176,7 +165,7 @@ void Session::CheckQuit() {
     line_.Queue(out_);
   }
   Drain();
-  if (signal == SIGHUP) LineLost();
+  if (IsHangUp(signal)) LineLost();
   line_.RestoreModes();
   EndBySignal(signal);
 }

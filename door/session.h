@@ -86,7 +86,7 @@ class Session {
   const std::string& Answers() const { return input_; }
 
   // Whether the caller's side can send anything (a terminal's answers among it).
-  bool HasInput() const { return line_.InputFd() >= 0; }
+  bool HasInput() const { return line_.HasInput(); }
   // A terminal the ad shares with other programs (not a caller's line).
   bool SharedTerminal() const;
   // The screen's size the plan gives, else a shared terminal's, else the plan's (0 for none).

@@ -66,6 +66,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/boards/ DESTINATION ${CMAKE_INSTALL_DOCD
 # zip's texts (dos/); the web page's files as scripts/build web puts them in DIST (web/).
 set(ADS_DOS_TEMPLATES "" CACHE PATH "a DOS tree's folder, holding TUNNELAD.COM and BANNERAD.COM")
 set(ADS_WEB_TEMPLATES "" CACHE PATH "the web page's files (build/web/dist)")
+# The Windows programs with the built-in boards in their blocks and the texts of their zip, as
+# scripts/build windows leaves them in its folder's templates/ (windows/).
+set(ADS_WINDOWS_TEMPLATES "" CACHE PATH "the Windows build's templates/ folder")
 set(ADS_DATADIR ${CMAKE_INSTALL_DATADIR}/bbs-ads)
 if(ADS_DOS_TEMPLATES)
   install(FILES ${ADS_DOS_TEMPLATES}/TUNNELAD.COM ${ADS_DOS_TEMPLATES}/BANNERAD.COM
@@ -74,6 +77,9 @@ if(ADS_DOS_TEMPLATES)
 endif()
 if(ADS_WEB_TEMPLATES)
   install(DIRECTORY ${ADS_WEB_TEMPLATES}/ DESTINATION ${ADS_DATADIR}/web)
+endif()
+if(ADS_WINDOWS_TEMPLATES)
+  install(DIRECTORY ${ADS_WINDOWS_TEMPLATES}/ DESTINATION ${ADS_DATADIR}/windows)
 endif()
 
 # The Debian package's copyright (the machine-readable format) and its changelog, compressed

@@ -27,6 +27,7 @@
 #include "programs/board/dos_programs.h"
 #include "programs/board/make.h"
 #include "programs/board/make_web.h"
+#include "programs/board/windows_programs.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/board_file/tunnel_board_writer.h"
 #include "tunnelad/content.h"
@@ -39,7 +40,7 @@ constexpr const char* kUsage =
     "       board check FILE\n"
     "       board make FILE DIR [--videos] [--timeout SECONDS]\n"
     "       board zip (FILE|--built-in) OUT.ZIP [--templates DIR]\n"
-    "       board fill FILE PROGRAM.COM...\n"
+    "       board fill FILE PROGRAM.COM|PROGRAM.EXE...\n"
     "       board source FILE [--tunnelad OUT.cpp] [--bannerad OUT.cpp]\n"
     "Writes, checks and compiles board files, the TOML files that hold the texts of both ads.\n"
     "\n"
@@ -56,7 +57,8 @@ constexpr const char* kUsage =
     "               tools are stopped after --timeout seconds (600)\n"
     "  zip FILE OUT.ZIP  writes BBSADS.ZIP alone, from the installed DOS programs or from\n"
     "               those in --templates DIR; --built-in for FILE, the built-in boards\n"
-    "  fill FILE PROGRAM.COM...  puts FILE's board into each DOS program given, in place\n"
+    "  fill FILE PROGRAM...  puts FILE's board into each DOS program (.COM) or Windows\n"
+    "               program (.exe) given, in place\n"
     "  source FILE  writes FILE's boards as C++ sources, defining kBoardFileTunnelBoard\n"
     "               (--tunnelad) and kBoardFileBannerBoard (--bannerad)\n"
     "\n"
@@ -137,7 +139,10 @@ int Fill(const boardfile::BoardFile& file, int count, char** programs) {
   for (int i = 0; i < count; ++i) {
     // A program that cannot be read, or holds no block to fill, is a bad argument.
     std::string program, filled, error;
-    if (!board::ReadProgram(programs[i], program, error) ||
+    const bool windows = board::IsWindowsProgram(programs[i]);
+    if (!(windows ? board::ReadProgram(programs[i], program, error, board::kMaxWindowsProgramBytes,
+                                       "a Windows program")
+                  : board::ReadProgram(programs[i], program, error)) ||
         !board::FillProgram(program, payloads.tunnel, payloads.banner, filled, error))
       return cli::ReportProblem(kProgram, {programs[i], error});
     std::FILE* stream = outputs.Open("fill", programs[i]);

@@ -49,7 +49,8 @@ std::string BannerPayload(const bannerad::BannerBoard& board, const char* passwo
   });
 }
 
-bool ReadProgram(const std::string& path, std::string& bytes, std::string& error) {
+bool ReadProgram(const std::string& path, std::string& bytes, std::string& error, size_t most,
+                 const char* kind) {
   bytes.clear();
   // Opened without waiting, so that a FIFO with no writer is refused rather than waited on.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -61,7 +62,7 @@ bool ReadProgram(const std::string& path, std::string& bytes, std::string& error
   const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   // One byte past the most tells a larger file from one of the largest size, whatever its size
   // said when it was opened.
-  bytes.assign(kMaxProgramBytes + 1, '\0');
+  bytes.assign(most + 1, '\0');
   size_t got = 0;
   int readError = 0;
   while (regular && got < bytes.size()) {
@@ -81,8 +82,8 @@ bool ReadProgram(const std::string& path, std::string& bytes, std::string& error
     error = "is not a regular file";
   else if (readError != 0)
     error = std::string("cannot be read: ") + std::strerror(readError);
-  else if (got > kMaxProgramBytes)
-    error = "is larger than a DOS program can be (" + std::to_string(kMaxProgramBytes) + " bytes)";
+  else if (got > most)
+    error = std::string("is larger than ") + kind + " can be (" + std::to_string(most) + " bytes)";
   else
     return true;
   bytes.clear();

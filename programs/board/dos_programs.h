@@ -20,8 +20,10 @@ constexpr size_t kMaxProgramBytes = 0x10000 - 0x100;
 
 // The DOS program at path, read whole. False, with error saying why ("cannot be read: No such
 // file or directory", "is not a regular file", "is larger than ..."), for anything but a
-// regular file of at most kMaxProgramBytes; a device or a FIFO is never read from.
-bool ReadProgram(const std::string& path, std::string& bytes, std::string& error);
+// regular file of at most kMaxProgramBytes; a device or a FIFO is never read from. A program
+// of another system passes its own most and its kind ("a Windows program").
+bool ReadProgram(const std::string& path, std::string& bytes, std::string& error,
+                 size_t most = kMaxProgramBytes, const char* kind = "a DOS program");
 
 // program with its block replaced by one holding payload: the one block that its marker starts
 // must be the last thing in the file, whole, with its sum as the program was built or filled,

@@ -18,6 +18,7 @@
 #include "programs/board/dos_programs.h"
 #include "programs/board/made_folder.h"
 #include "programs/board/make_web.h"
+#include "programs/board/windows_programs.h"
 #include "boardfile/board_texts.h"
 #include "cli/exit_status.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
@@ -38,11 +39,14 @@ int Refuse(const std::string& message, int status = cli::kExitNotMade) {
 // The files every make writes, looked at before anything is made so that a folder that holds
 // someone else's file of one of these names is refused at once; the page's other files are
 // looked at once they are made.
+fs::path ShareFolder();
+
 std::vector<std::string> KnownOutputs(bool videos) {
   std::vector<std::string> names = {
       "BBSADS.ZIP",   "tunnelad.png",  "tunnelad.gif",   "bannerad.png",   "bannerad.gif",
       "bannerad.ans", "bannerad.cast", "web/index.html", "web/board.toml", "web/bbs-ads.html"};
   if (videos) names.insert(names.end(), {"tunnelad.mp4", "bannerad.mp4"});
+  if (fs::is_directory(ShareFolder() / "windows")) names.push_back("BBSADS-WIN.ZIP");
   return names;
 }
 
@@ -65,6 +69,16 @@ bool WriteFile(const fs::path& path, const std::string& bytes, std::string& erro
   out.close();
   if (!out) error = path.string() + ": cannot be written";
   return static_cast<bool>(out);
+}
+
+// BBSADS-WIN.ZIP, where the Windows programs are installed.
+bool MakeWindowsZip(const fs::path& share, const tunnelad::TunnelBoard& tunnel,
+                    const bannerad::BannerBoard& banner, const char* password,
+                    const fs::path& folder, std::string& error) {
+  if (!fs::is_directory(share / "windows")) return true;
+  std::string zip;
+  return WindowsZip((share / "windows").string(), tunnel, banner, password, zip, error) &&
+         WriteFile(folder / "BBSADS-WIN.ZIP", zip, error);
 }
 
 }  // namespace
@@ -126,6 +140,7 @@ Made MakeFiles(const MakeRequest& request, const std::string& boardText,
       ReadDosTemplates((share / "dos").string(), templates, made.error) &&
       DosZip(templates, tunnel.Board(), banner.Board(), password, zip, made.error) &&
       WriteFile(folder / "BBSADS.ZIP", zip, made.error) &&
+      MakeWindowsZip(share, tunnel.Board(), banner.Board(), password, folder, made.error) &&
       MakeWebPage(boardText,
                   boardfile::Cp437ToUtf8({banner.Board().name.text, banner.Board().name.length}),
                   share / "web", folder / "web", password == nullptr ? "" : password, made.error);

@@ -93,7 +93,7 @@ build() {
   grep -qE '^lib/([^/]+/)?bbs-ads/video\.so$' <<<"$installed" || fail "cmake --install did not install the video module"
   # Nothing outside the programs, the video module, the man pages, the docs, the templates and
   # the user unit.
-  grep -vE '^(bin/[^/]+|lib/([^/]+/)?bbs-ads/video\.so|share/man/man1/[^/]+\.1\.gz|share/doc/bbs-ads/.+|share/bbs-ads/(dos|web)/.+|lib/systemd/user/[^/]+)$' \
+  grep -vE '^(bin/[^/]+|lib/([^/]+/)?bbs-ads/video\.so|share/man/man1/[^/]+\.1\.gz|share/doc/bbs-ads/.+|share/bbs-ads/(dos|web|windows)/.+|lib/systemd/user/[^/]+)$' \
     <<<"$installed" | while read -r file; do fail "installed outside its place: $file"; done
   [ "$(grep -c '^bin/' <<<"$installed")" = ${#programs[@]} ] ||
     fail "bin holds more than the programs: $(grep '^bin/' <<<"$installed" | tr '\n' ' ')"

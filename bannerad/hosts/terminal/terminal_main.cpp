@@ -5,12 +5,12 @@
 // door may be given some of the BBS's own.
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "bannerad/bannerad.h"
+#include "bannerad/board_block.h"
 #include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/content.h"
 #include "bannerad/host.h"
@@ -19,9 +19,11 @@
 #include "bannerad/infoscreen.h"
 #include "boardfile/board_file.h"
 #include "boardfile/board_texts.h"
+#include "boardfile/carried_block.h"
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
 #include "door/caller_line.h"
+#include "door/door_signals.h"
 #include "door/drop_file.h"
 #include "door/line_plan.h"
 #include "door/standard_error.h"
@@ -86,6 +88,26 @@ std::string Usage(const std::string& boardPath) {
   return usage;
 }
 
+// The board the program's own file carries (a Windows program the board tool filled) with its
+// password, else that of --board FILE or the built-in one; a null board after its one line when
+// the file or the block has a fault.
+ChosenBannerBoard ChosenBoard(const std::string& boardPath, const char*& carriedPassword) {
+  static BannerBoard carried;
+  static char password[kBlockPasswordLength + 1];
+  uint16_t length = 0;
+  bool damaged = false;
+  const uint8_t* payload =
+      boardPath.empty() ? boardfile::CarriedPayload(boardfile::kBannerBlockKind, length, damaged)
+                        : nullptr;
+  if (payload == nullptr && !damaged) return BannerBoardFor(boardPath);
+  if (payload != nullptr && DecodeBannerBoard(payload, length, carried, password)) {
+    if (password[0] != '\0') carriedPassword = password;
+    return {&carried, kAnsAuthor, kAnsGroup};
+  }
+  door::SayOnStandardError("bannerad: the board block of this program is damaged\n");
+  return {nullptr, {}, {}};
+}
+
 // The program, its arguments as main has them.
 int Main(int argc, char** argv) {
   std::string boardPath;
@@ -112,9 +134,10 @@ int Main(int argc, char** argv) {
     return cli::FinishParse(result, "bannerad", Usage(boardPath), problem);
   if (dropPath.empty()) dropPath = door::DropFileAmong(plain);
   // Before anything is written: a standard error whose reader is gone must not end the ad.
-  std::signal(SIGPIPE, SIG_IGN);
+  door::IgnoreBrokenPipes();
   // Before the terminal is taken: a fault is the one line on a screen left as it was.
-  const ChosenBannerBoard board = BannerBoardFor(boardPath);
+  const char* carriedPassword = nullptr;
+  const ChosenBannerBoard board = ChosenBoard(boardPath, carriedPassword);
   if (board.board == nullptr) return cli::kExitBadBoard;
   std::optional<door::DropFile> drop;
   if (!dropPath.empty()) {
@@ -130,6 +153,7 @@ int Main(int argc, char** argv) {
   if (const std::optional<int> status = door::OpenPlannedLine(line, plan, "bannerad", dropPath))
     return *status;
   const char* password = PasswordFromEnvironment();
+  if (password == nullptr) password = carriedPassword;
   static DoorHost host(plan, line, bps);
   static BannerAd ad;
   StartBannerAd(ad, host, password, *board.board);

@@ -2,18 +2,20 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "boardfile/carried_block.h"
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
 #include "door/caller_line.h"
+#include "door/door_signals.h"
 #include "door/drop_file.h"
 #include "door/line_plan.h"
 #include "door/standard_error.h"
+#include "tunnelad/board_block.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/hosts/terminal/door_host.h"
 
@@ -26,6 +28,24 @@ constexpr const char* kProgram = "tunnelad";
 // The options that only the terminal and the door take.
 constexpr std::string_view kTerminalOptions[] = {"--terminal", "--dropfile", "--render", "--bps",
                                                  "--minutes"};
+
+// The board the program's own file carries (a Windows program the board tool filled), else
+// that of --board FILE or the built-in one; null after its one line when the file or the block
+// has a fault.
+const TunnelBoard* ChosenBoard(const std::string& boardPath) {
+  static TunnelBoard carried;
+  static TunnelBlockMessages messages;
+  uint16_t length = 0;
+  bool damaged = false;
+  const uint8_t* payload =
+      boardPath.empty() ? boardfile::CarriedPayload(boardfile::kTunnelBlockKind, length, damaged)
+                        : nullptr;
+  if (payload == nullptr && !damaged) return TunnelBoardFor(boardPath).board;
+  if (payload != nullptr && DecodeTunnelBoard(payload, length, carried, messages)) return &carried;
+  door::SayOnStandardError(std::string(kProgram) +
+                           ": the board block of this program is damaged\n");
+  return nullptr;
+}
 
 }  // namespace
 
@@ -98,9 +118,9 @@ int TerminalMain(int argc, char** argv, const char* usage) {
   if (result != cli::OptionParser::Result::kRun)
     return cli::FinishParse(result, kProgram, usage, problem);
   if (dropPath.empty()) dropPath = door::DropFileAmong(plain);
-  std::signal(SIGPIPE, SIG_IGN);
+  door::IgnoreBrokenPipes();
   // Before the terminal is taken: a fault is the one line on a screen left as it was.
-  const TunnelBoard* board = TunnelBoardFor(boardPath).board;
+  const TunnelBoard* board = ChosenBoard(boardPath);
   if (board == nullptr) return cli::kExitBadBoard;
   std::optional<door::DropFile> drop;
   if (!dropPath.empty()) {
