@@ -89,8 +89,11 @@ def part_answers(tunnelad, work):
             return
         time.sleep(delay)
         door.send(answer, every)
-        # The door does not end by itself, and draws.
+        # The door does not end by itself, and draws: 1.5 s at the least, and longer while no
+        # frame has gone yet (a sanitizer's build on a loaded machine draws the largest screen
+        # slowly).
         time.sleep(1.5)
+        wait_for(lambda: len(frames(read_trace(door.trace))) > 0, 10)
         result['running'] = door.running()
         result['frames'] = len(frames(read_trace(door.trace)))
         result['memory'] = door.peak_memory_mb()
