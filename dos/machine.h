@@ -72,26 +72,42 @@ inline uint8_t PeekVideo(uint16_t offset) {
   return v;
 }
 
+// The fill and the copies go four bytes a step and the last one to three bytes singly: a quarter
+// of the steps of a byte at a time, on the 386's 32-bit bus and in an emulator's count alike.
+// count is split as (count / 4 in CX, count % 4 in DX).
 inline void FillFar(uint16_t segment, uint16_t offset, uint8_t v, uint16_t count) {
-  asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep stosb\n\tpopw %%es"
-               : "+D"(offset), "+c"(count)
-               : "a"(v), "r"(segment)
-               : "memory");
+  uint32_t four = 0x01010101u * v;
+  uint32_t steps = count >> 2;
+  uint32_t rest = count & 3u;
+  asm volatile(
+      "pushw %%es\n\tmovw %w4, %%es\n\trep stosl\n\tmovl %%edx, %%ecx\n\trep stosb\n\t"
+      "popw %%es"
+      : "+D"(offset), "+c"(steps), "+d"(rest)
+      : "a"(four), "r"(segment)
+      : "memory");
 }
 
 // count bytes from segment:offset into the program's own memory.
 inline void CopyFromFar(void* to, uint16_t segment, uint16_t offset, uint16_t count) {
-  asm volatile("pushw %%ds\n\tmovw %w3, %%ds\n\trep movsb\n\tpopw %%ds"
-               : "+D"(to), "+S"(offset), "+c"(count)
-               : "r"(segment)
-               : "memory");
+  uint32_t steps = count >> 2;
+  uint32_t rest = count & 3u;
+  asm volatile(
+      "pushw %%ds\n\tmovw %w4, %%ds\n\trep movsl\n\tmovl %%edx, %%ecx\n\trep movsb\n\t"
+      "popw %%ds"
+      : "+D"(to), "+S"(offset), "+c"(steps), "+d"(rest)
+      : "r"(segment)
+      : "memory");
 }
 
 inline void CopyToFar(uint16_t segment, uint16_t offset, const void* from, uint16_t count) {
-  asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep movsb\n\tpopw %%es"
-               : "+D"(offset), "+S"(from), "+c"(count)
-               : "r"(segment)
-               : "memory");
+  uint32_t steps = count >> 2;
+  uint32_t rest = count & 3u;
+  asm volatile(
+      "pushw %%es\n\tmovw %w4, %%es\n\trep movsl\n\tmovl %%edx, %%ecx\n\trep movsb\n\t"
+      "popw %%es"
+      : "+D"(offset), "+S"(from), "+c"(steps), "+d"(rest)
+      : "r"(segment)
+      : "memory");
 }
 
 // A copy inside one far segment toward lower offsets (a scroll up), so forward is safe.
