@@ -72,10 +72,32 @@ inline uint8_t PeekVideo(uint16_t offset) {
   return v;
 }
 
-// The fill and the copies go four bytes a step and the last one to three bytes singly: a quarter
-// of the steps of a byte at a time, on the 386's 32-bit bus and in an emulator's count alike.
-// count is split as (count / 4 in CX, count % 4 in DX).
 inline void FillFar(uint16_t segment, uint16_t offset, uint8_t v, uint16_t count) {
+  asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep stosb\n\tpopw %%es"
+               : "+D"(offset), "+c"(count)
+               : "a"(v), "r"(segment)
+               : "memory");
+}
+
+// count bytes from segment:offset into the program's own memory.
+inline void CopyFromFar(void* to, uint16_t segment, uint16_t offset, uint16_t count) {
+  asm volatile("pushw %%ds\n\tmovw %w3, %%ds\n\trep movsb\n\tpopw %%ds"
+               : "+D"(to), "+S"(offset), "+c"(count)
+               : "r"(segment)
+               : "memory");
+}
+
+inline void CopyToFar(uint16_t segment, uint16_t offset, const void* from, uint16_t count) {
+  asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep movsb\n\tpopw %%es"
+               : "+D"(offset), "+S"(from), "+c"(count)
+               : "r"(segment)
+               : "memory");
+}
+
+// The same fill and copies four bytes a step, the last one to three bytes singly: a quarter of
+// the steps on the 386's 32-bit bus and in an emulator's count alike, for the tunnel's screen.
+// The byte-wise ones stay for the text ad, whose calibrated wait reads the tick through them.
+inline void FillFarWide(uint16_t segment, uint16_t offset, uint8_t v, uint16_t count) {
   uint32_t four = 0x01010101u * v;
   uint32_t steps = count >> 2;
   uint32_t rest = count & 3u;
@@ -87,8 +109,7 @@ inline void FillFar(uint16_t segment, uint16_t offset, uint8_t v, uint16_t count
       : "memory");
 }
 
-// count bytes from segment:offset into the program's own memory.
-inline void CopyFromFar(void* to, uint16_t segment, uint16_t offset, uint16_t count) {
+inline void CopyFromFarWide(void* to, uint16_t segment, uint16_t offset, uint16_t count) {
   uint32_t steps = count >> 2;
   uint32_t rest = count & 3u;
   asm volatile(
@@ -99,7 +120,7 @@ inline void CopyFromFar(void* to, uint16_t segment, uint16_t offset, uint16_t co
       : "memory");
 }
 
-inline void CopyToFar(uint16_t segment, uint16_t offset, const void* from, uint16_t count) {
+inline void CopyToFarWide(uint16_t segment, uint16_t offset, const void* from, uint16_t count) {
   uint32_t steps = count >> 2;
   uint32_t rest = count & 3u;
   asm volatile(

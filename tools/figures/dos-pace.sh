@@ -58,7 +58,7 @@ for r in $(seq "$rounds"); do
 done
 wait
 
-echo "DOS pace in DOSBox $(dosbox --version 2>&1 | head -1 | awk '{print $3}' | tr -d ,), medians of $rounds rounds run side by side, $(nproc) cores"
+echo "DOS pace in DOSBox $(dpkg-query -W -f='${Version}' dosbox 2>/dev/null || echo '(version unknown)'), medians of $rounds rounds run side by side, $(nproc) cores"
 echo
 echo "| program | lowest full-pace cycles | at 30,000 cycles | at cycles=auto | auto against 30,000 |"
 echo "|---|---|---|---|---|"
