@@ -11,7 +11,9 @@ STACK_BYTES = 0x1000;
 SECTIONS
 {
   . = 0x100;
-  .text : { KEEP(*(.text.start)) *(.text .text.*) }
+  /* The damaged block's line stays with the code (dos/board_block.h); a link-time optimised
+     build drops its section attribute and names it as data of its own, so it is taken by name. */
+  .text : { KEEP(*(.text.start)) *(.text .text.*) *(.rodata.*RefuseDamagedBlock*kReport) }
   .rodata : { *(.rodata .rodata.*) }
   .data : { *(.data .data.*) }
   /* The board block, last in the file, and the room behind it that a longer block fills. */

@@ -94,6 +94,43 @@ inline void CopyToFar(uint16_t segment, uint16_t offset, const void* from, uint1
                : "memory");
 }
 
+// The same fill and copies four bytes a step, the last one to three bytes singly: a quarter of
+// the steps on the 386's 32-bit bus and in an emulator's count alike, for the tunnel's screen.
+// The byte-wise ones stay for the text ad, whose calibrated wait reads the tick through them.
+inline void FillFarWide(uint16_t segment, uint16_t offset, uint8_t v, uint16_t count) {
+  uint32_t four = 0x01010101u * v;
+  uint32_t steps = count >> 2;
+  uint32_t rest = count & 3u;
+  asm volatile(
+      "pushw %%es\n\tmovw %w4, %%es\n\trep stosl\n\tmovl %%edx, %%ecx\n\trep stosb\n\t"
+      "popw %%es"
+      : "+D"(offset), "+c"(steps), "+d"(rest)
+      : "a"(four), "r"(segment)
+      : "memory");
+}
+
+inline void CopyFromFarWide(void* to, uint16_t segment, uint16_t offset, uint16_t count) {
+  uint32_t steps = count >> 2;
+  uint32_t rest = count & 3u;
+  asm volatile(
+      "pushw %%ds\n\tmovw %w4, %%ds\n\trep movsl\n\tmovl %%edx, %%ecx\n\trep movsb\n\t"
+      "popw %%ds"
+      : "+D"(to), "+S"(offset), "+c"(steps), "+d"(rest)
+      : "r"(segment)
+      : "memory");
+}
+
+inline void CopyToFarWide(uint16_t segment, uint16_t offset, const void* from, uint16_t count) {
+  uint32_t steps = count >> 2;
+  uint32_t rest = count & 3u;
+  asm volatile(
+      "pushw %%es\n\tmovw %w4, %%es\n\trep movsl\n\tmovl %%edx, %%ecx\n\trep movsb\n\t"
+      "popw %%es"
+      : "+D"(offset), "+S"(from), "+c"(steps), "+d"(rest)
+      : "r"(segment)
+      : "memory");
+}
+
 // A copy inside one far segment toward lower offsets (a scroll up), so forward is safe.
 inline void MoveDownFar(uint16_t segment, uint16_t to, uint16_t from, uint16_t count) {
   asm volatile(

@@ -21,8 +21,10 @@ double Cosine(double radians) {
 int32_t RoundHalfEven(double value) {
   // An x87 gives the integer indefinite for a value out of range and emulators may wrap it
   // instead; both come out as the indefinite here, which is also what a hosted build gives.
+  // One comparison of the magnitude: it also sends -2^31 this way, whose integer is the
+  // indefinite's own bits, and a NaN.
   constexpr double kLimit = 2147483648.0;
-  if (!(value >= -kLimit && value < kLimit)) return INT32_MIN;
+  if (!(__builtin_fabs(value) < kLimit)) return INT32_MIN;
   int32_t result;
   asm("fistpl %0" : "=m"(result) : "t"(value) : "st");
   return result;

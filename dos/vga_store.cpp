@@ -24,13 +24,13 @@ void ModeEntered() { dos::SetVideoSegment(kVideoSegment); }
 void Write(uint16_t at, uint8_t colour) { dos::PokeVideo(at, colour); }
 uint8_t Read(uint16_t at) { return dos::PeekVideo(at); }
 void Fill(uint16_t at, uint8_t colour, uint16_t count) {
-  dos::FillFar(kVideoSegment, at, colour, count);
+  dos::FillFarWide(kVideoSegment, at, colour, count);
 }
 void WriteSpan(uint16_t at, const uint8_t* from, uint16_t count) {
-  dos::CopyToFar(kVideoSegment, at, from, count);
+  dos::CopyToFarWide(kVideoSegment, at, from, count);
 }
 void ReadSpan(uint16_t at, uint8_t* to, uint16_t count) {
-  dos::CopyFromFar(to, kVideoSegment, at, count);
+  dos::CopyFromFarWide(to, kVideoSegment, at, count);
 }
 void MoveDown(uint16_t to, uint16_t from, uint16_t count) {
   dos::MoveDownFar(kVideoSegment, to, from, count);

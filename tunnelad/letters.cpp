@@ -122,18 +122,35 @@ void DrawLetters(Letters& letters) {
     double cT = letters.cosT[slot.angle];
     double sT = letters.sinT[slot.angle];
     int16_t centreX = static_cast<int16_t>(kSlotPitch * i + kFirstCentreX);
-
     const uint8_t count = slot.count;
+    if (count == 0) continue;
+
+    // A dot's two offsets are a term of its glyph column less a term of its row: the terms of
+    // the cell's 8 columns and 8 rows are worked out once a slot, each by the operations the
+    // dot's own offset would take, so a letter of many dots costs far fewer multiplications
+    // and divisions and the offsets come out the same. c is negative throughout, so rows
+    // spread further apart as the stretch grows.
+    double columnX[kCellSize];
+    double columnY[kCellSize];
+    double rowX[kCellSize];
+    double rowY[kCellSize];
+    for (int16_t j = 0; j < kCellSize; ++j) {
+      const double p = j - 4;
+      columnX[j] = p * cT;
+      columnY[j] = p * sT;
+      rowX[j] = p * sT / s;
+      rowY[j] = p * cT / c;
+    }
+
     for (uint8_t k = 0; k < count; ++k) {
       int16_t x = static_cast<int16_t>(slot.rx[k] + centreX);
       int16_t y = static_cast<int16_t>(slot.ry[k] + kCentreY);
       if (GetPixel(x, y) == kLetterInk) PutPixel(x, y, 0);
 
-      // c is negative throughout, so rows spread further apart as the stretch grows.
-      double px = slot.glyphPixel[k] % kCellSize - 4;
-      double py = slot.glyphPixel[k] / kCellSize - 4;
-      slot.rx[k] = static_cast<int8_t>(runtime::RoundHalfEven(px * cT - py * sT / s));
-      slot.ry[k] = static_cast<int16_t>(runtime::RoundHalfEven(px * sT - py * cT / c));
+      const uint8_t column = slot.glyphPixel[k] % kCellSize;
+      const uint8_t row = slot.glyphPixel[k] / kCellSize;
+      slot.rx[k] = static_cast<int8_t>(runtime::RoundHalfEven(columnX[column] - rowX[row]));
+      slot.ry[k] = static_cast<int16_t>(runtime::RoundHalfEven(columnY[column] - rowY[row]));
 
       x = static_cast<int16_t>(slot.rx[k] + centreX);
       y = static_cast<int16_t>(slot.ry[k] + kCentreY);

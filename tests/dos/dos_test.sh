@@ -11,6 +11,10 @@
 #   break     Ctrl-Break ends BANNERAD.COM with status 255, "^C" after the marquee's last piece
 #   keyboard  the same from keys sent to DOSBox's window under a private Xvfb (Ctrl+Pause,
 #             Ctrl+ScrollLock, Ctrl+C), and a buffer's worth of other keys leaves it running
+#   timing    DOSTEST P and Q, which tools/figures/dos-pace.sh times the programs with: each notes
+#             the BIOS tick at its first and last counted call (TUNNELAD's keyboard polls,
+#             BANNERAD's marquee frames), ends its program as a key would, and DOSTEST T
+#             writes both ticks; the span is never held to a time here
 #   novga     on an EGA, TUNNELAD.COM reports that it cannot run and ends with status 1
 #   package   BBSADS.ZIP holds the two programs as built, a FILE_ID.DIZ of at most 10 lines of
 #             45 characters and a README.TXT, both CR LF; the programs carry no test code
@@ -246,6 +250,18 @@ case "$case_name" in
     dos_batch "DOSTEST K 36" "TUNNELAD" "IF ERRORLEVEL 1 GOTO end" "DOSTEST M" ":end"
     need MODE.BIN
     [ "$(od -An -tu1 "$work/MODE.BIN" | tr -d ' ')" = 3 ] || fail "the video mode after Esc is not 3"
+    ;;
+  timing)
+    DOSBOX_TIMEOUT=30 dos_batch "DOSTEST P 5 20" "TUNNELAD" "IF ERRORLEVEL 1 GOTO tunnel" "DOSTEST T" \
+      "REN PACE.BIN TUNNEL.BIN" ":tunnel" "DOSTEST Q 2 5" "BANNERAD" \
+      "IF NOT ERRORLEVEL 255 GOTO banner" "DOSTEST T" \
+      "REN PACE.BIN BANNER.BIN" ":banner"
+    for name in TUNNEL BANNER; do
+      [ -f "$work/$name.BIN" ] || fail "${name}AD did not end as its key ends it, or no timing was written"
+      read -r first last < <(od -An -tu4 "$work/$name.BIN")
+      [ "$(stat -c %s "$work/$name.BIN")" = 8 ] && [ "$first" -gt 0 ] && [ "$last" -gt "$first" ] ||
+        fail "the ticks of ${name}AD's span are $first and $last"
+    done
     ;;
   break)
     dos_batch "DOSTEST B 36" "BANNERAD" "IF NOT ERRORLEVEL 255 GOTO end" "DOSTEST S" ":end"

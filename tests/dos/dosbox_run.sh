@@ -3,7 +3,9 @@
 # DIR is mounted as C: and is the current directory; the commands run in order, then DOSBox
 # ends. The configuration is generated here: a fixed CPU speed, so that a run's emulated time
 # does not depend on the machine under it, and every device the ads do not use turned off.
-# DOSBOX_MACHINE picks the adapter (svga_s3 by default, ega for a machine without a VGA);
+# DOSBOX_MACHINE picks the adapter (svga_s3 by default, ega for a machine without a VGA), and
+# DOSBOX_CYCLES the speed (fixed 30000 by default; "auto" gives DOSBox's own default CPU: its
+# core, CPU type and cycles all auto).
 # DOSBOX_VIDEO=x11 gives DOSBox a window on $DISPLAY, for keys sent to it, instead of none.
 # Exits 77 when DOSBox is not installed, 124 when the run overruns DOSBOX_TIMEOUT seconds.
 set -u
@@ -49,6 +51,11 @@ umb=false
 [autoexec]
 CONF
 sed -i "s/^machine=MACHINE$/machine=${DOSBOX_MACHINE:-svga_s3}/" "$conf"
+case "${DOSBOX_CYCLES:-}" in
+  "") ;;
+  auto) sed -i 's/^core=.*/core=auto/; s/^cputype=.*/cputype=auto/; s/^cycles=.*/cycles=auto/' "$conf" ;;
+  *) sed -i "s/^cycles=.*/cycles=$DOSBOX_CYCLES/" "$conf" ;;
+esac
 args=(-conf "$conf" -noconsole -c "mount c \"$dir\"" -c "c:")
 for command in "$@"; do args+=(-c "$command"); done
 args+=(-c exit)
