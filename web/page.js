@@ -12,9 +12,14 @@
 (() => {
   // The VGA's vertical refresh in the ads' screen modes (70.086 Hz), from vga.js.
   const kRetraceMs = 1e6 / window.vga.kRefreshesPerKilosecond;
+  // A pass of tunnelad is three retraces: the tunnel moves, then the letters, then the
+  // credit line.
+  const kStepsPerPass = 3;
   // A browser frame with more retraces due than a pass has means the page stalled (a
   // background tab): the lost retraces are dropped instead of run in a burst.
-  const kMaxRetracesPerFrame = 3;
+  const kMaxRetracesPerFrame = kStepsPerPass;
+  // The display's frame time is the median of this many of the latest animation frames' gaps.
+  const kFrameGaps = 16;
   // The VGA turns blinking characters on and off every 16 retraces.
   const kBlinkPhaseMs = window.vga.kBlinkRefreshes * kRetraceMs;
   // Page keys as tunnelad-capture's key list names them.
@@ -136,6 +141,13 @@
         Math.floor(d.getMilliseconds() / 10);
   }
 
+  // Whether the display, by the median of the latest gaps between animation frames, shows
+  // fewer frames a second than the VGA has retraces; so it is taken until the gaps are known.
+  function slowerThanRetrace(gaps) {
+    if (gaps.length < kFrameGaps) return true;
+    return [...gaps].sort((a, b) => a - b)[kFrameGaps >> 1] > kRetraceMs;
+  }
+
   async function runTunnelAd() {
     const opened = await openAd('tunnelad', 'createTunnelAd', 320, 200);
     if (opened === null) return;
@@ -193,9 +205,23 @@
 
     const startMs = performance.now();
     let retracesRun = 0;
+    const gaps = [];
+    let lastFrameMs = null;
     const frame = (nowMs) => {
+      if (lastFrameMs !== null) {
+        gaps.push(nowMs - lastFrameMs);
+        if (gaps.length > kFrameGaps) gaps.shift();
+      }
+      lastFrameMs = nowMs;
       let due = Math.floor((nowMs - startMs) / kRetraceMs) - retracesRun;
-      if (due > kMaxRetracesPerFrame) {
+      if (slowerThanRetrace(gaps)) {
+        // The display cannot show every retrace, so it shows every pass whole: the steps run
+        // to a pass's end and wait there until its last retrace is due. A frame that also has
+        // the whole next pass due has stalled, and ends the pass it is in without a burst.
+        const toPassEnd = kStepsPerPass - m._tunnelad_step_of_pass();
+        if (due >= toPassEnd + kStepsPerPass) retracesRun += due - toPassEnd;
+        due = due >= toPassEnd ? toPassEnd : 0;
+      } else if (due > kMaxRetracesPerFrame) {
         retracesRun += due - 1;
         due = 1;
       }
@@ -209,7 +235,7 @@
           ended(state, 'The ad has ended (Esc).');
           return;
         }
-        // Only a frame whose retraces changed pixels puts them on the canvas.
+        // Only a frame that ran retraces puts on the canvas what they changed.
         present(m._tunnelad_present(), m._tunnelad_present_bands());
       }
       requestAnimationFrame(frame);

@@ -209,6 +209,56 @@ async function liveTunnel(browser, origin) {
   return page;
 }
 
+// The live tunnel ad on displays of a table of rates: each page's animation frames come from a
+// stand-in for requestAnimationFrame at that rate, and count the frames that put pixels on the
+// canvas. A display slower than the VGA's 70.086 Hz retrace is shown each pass once, whole;
+// a faster one is shown every retrace's step.
+async function livePace(browser, origin) {
+  // frames a second; the fewest and the most frames shown per pass run
+  const displays = [[30, 0.5, 1], [60, 0.5, 1], [144, 1.5, 3]];
+  const pages = [];
+  for (const [hz, fewest, most] of displays) {
+    const page = await openPage(browser, origin);
+    pages.push(page);
+    await page.addInitScript((frameMs) => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      let drawn = false;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        drawn = true;
+        return put.apply(this, args);
+      };
+      window.framesShown = 0;
+      let callbacks = [];
+      window.requestAnimationFrame = (callback) => callbacks.push(callback);
+      const startMs = performance.now();
+      let frames = 0;
+      const tick = () => {
+        const now = performance.now();
+        const due = callbacks;
+        callbacks = [];
+        drawn = false;
+        for (const callback of due) callback(now);
+        if (drawn) window.framesShown++;
+        frames++;
+        setTimeout(tick, Math.max(0, startMs + frames * frameMs - performance.now()));
+      };
+      setTimeout(tick, frameMs);
+    }, 1000 / hz);
+    await page.goto(`${origin}index.html`);
+    await waitFor(page, () => window.tunnelad && window.tunnelad.passes >= 10);
+    const counts = () => page.evaluate(() => [window.tunnelad.passes, window.framesShown]);
+    const [p0, s0] = await counts();
+    await page.waitForTimeout(2000);
+    const [p1, s1] = await counts();
+    // The span's ends may cut a pass's frames: two frames either way.
+    const [passes, shown] = [p1 - p0, s1 - s0];
+    check(passes >= 10 && shown >= fewest * passes - 2 && shown <= most * passes + 2,
+          `live tunnelad at ${hz} frames a second: ${shown} frames shown for ${passes} passes ` +
+          `(from ${fewest} to ${most} a pass)`);
+  }
+  return pages;
+}
+
 const cellsText = (page) => page.evaluate(() => {
   const cells = window.bannerad.cells();
   let text = '';
@@ -292,6 +342,7 @@ async function main() {
     ],
     live: async (browser, origin) => [
       await liveTunnel(browser, origin),
+      ...(await livePace(browser, origin)),
       ...(await liveBanner(browser, origin)),
     ],
   };

@@ -4,8 +4,9 @@
 // screen as RGBA for the canvas.
 //
 // Two ways to run, as the page's address asks:
-// - live: tunnelad_start_live, then tunnelad_steps for the retraces that are due, the page's
-//   keys through tunnelad_key, and tunnelad_present once a browser frame;
+// - live: tunnelad_start_live, then tunnelad_steps for the retraces that are due (on a display
+//   slower than the retrace, only whole passes, with tunnelad_step_of_pass), the page's keys
+//   through tunnelad_key, and tunnelad_present after a browser frame's steps;
 // - a fixed frame: tunnelad_run_fixed runs start-up and N passes on the headless host's virtual
 //   clock with a key list, exactly as tunnelad-capture does, so the page shows the frame the
 //   capture tool writes.
@@ -21,13 +22,13 @@
 #include <vector>
 
 #include "cli/arguments.h"
-#include "tunnelad/board_file/tunnel_board_file.h"
-#include "tunnelad/host.h"
+#include "hostkit/key_buffer.h"
 #include "hostkit/key_script.h"
 #include "hostkit/time_of_day.h"
+#include "tunnelad/board_file/tunnel_board_file.h"
+#include "tunnelad/host.h"
 #include "tunnelad/hosts/compiled_board.h"
 #include "tunnelad/hosts/headless/headless_host.h"
-#include "hostkit/key_buffer.h"
 #include "tunnelad/tunnelad.h"
 #include "vga/vga.h"
 
@@ -35,6 +36,8 @@ namespace tunnelad {
 namespace {
 
 constexpr uint32_t kMaxPasses = 1000000;  // as tunnelad-capture takes them
+// The steps of a pass, each a retrace: the tunnel, the letters, the scroller.
+constexpr uint32_t kStepsPerPass = static_cast<uint32_t>(PassStep::kEnded);
 
 // The live host: the page's clock gives the time of day before each run of steps; keys come
 // from the page's key events.
@@ -154,6 +157,12 @@ EMSCRIPTEN_KEEPALIVE bool tunnelad_run_fixed(const char* passText, const char* c
     return false;
   }
   return true;
+}
+
+// Where the live ad stands in its pass: the steps of the pass already run, 0 to 2 (0 between
+// passes), so that the page can run the steps to the pass's end and show whole passes.
+EMSCRIPTEN_KEEPALIVE uint32_t tunnelad_step_of_pass() {
+  return static_cast<uint32_t>(gAd.nextStep) % kStepsPerPass;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tunnelad_problem() { return gProblem.c_str(); }
