@@ -20,6 +20,8 @@
   const kMaxRetracesPerFrame = kStepsPerPass;
   // The display's frame time is the median of this many of the latest animation frames' gaps.
   const kFrameGaps = 16;
+  // How often a page that sleeps between passes measures the display's rate again.
+  const kMeasureEveryMs = 5000;
   // The VGA turns blinking characters on and off every 16 retraces.
   const kBlinkPhaseMs = window.vga.kBlinkRefreshes * kRetraceMs;
   // Page keys as tunnelad-capture's key list names them.
@@ -205,16 +207,26 @@
 
     const startMs = performance.now();
     let retracesRun = 0;
+    // The latest gaps between animation frames asked for back to back, and the time of the
+    // last frame when the next one is asked for at once.
     const gaps = [];
     let lastFrameMs = null;
-    const frame = (nowMs) => {
+    // Frames still to ask for back to back, so that the display's rate is measured: at the
+    // start, and again now and then while the page sleeps between passes (the window may have
+    // gone to another screen).
+    let backToBack = kFrameGaps + 1;
+    let measuredMs = startMs;
+    const frame = (frameMs) => {
       if (lastFrameMs !== null) {
-        gaps.push(nowMs - lastFrameMs);
+        gaps.push(frameMs - lastFrameMs);
         if (gaps.length > kFrameGaps) gaps.shift();
       }
-      lastFrameMs = nowMs;
+      const slow = slowerThanRetrace(gaps);
+      // A frame woken by the timer below may be stamped before the pass it woke for was due:
+      // whole passes go by the clock as it is.
+      const nowMs = slow ? performance.now() : frameMs;
       let due = Math.floor((nowMs - startMs) / kRetraceMs) - retracesRun;
-      if (slowerThanRetrace(gaps)) {
+      if (slow) {
         // The display cannot show every retrace, so it shows every pass whole: the steps run
         // to a pass's end and wait there until its last retrace is due. A frame that also has
         // the whole next pass due has stalled, and ends the pass it is in without a burst.
@@ -238,7 +250,23 @@
         // Only a frame that ran retraces puts on the canvas what they changed.
         present(m._tunnelad_present(), m._tunnelad_present_bands());
       }
-      requestAnimationFrame(frame);
+      if (backToBack > 0) backToBack--;
+      if (!slow || backToBack > 0 || due === 0) {
+        lastFrameMs = frameMs;
+        requestAnimationFrame(frame);
+        return;
+      }
+      // Shown whole passes wait for the next one asleep: the page asks for the animation frame
+      // that shows it once its last retrace is due, not for every frame of the display.
+      lastFrameMs = null;
+      if (nowMs - measuredMs > kMeasureEveryMs) {
+        measuredMs = nowMs;
+        backToBack = kFrameGaps + 1;
+        gaps.length = 0;
+      }
+      const toPassEnd = kStepsPerPass - m._tunnelad_step_of_pass();
+      const wakeMs = startMs + (retracesRun + toPassEnd) * kRetraceMs;
+      setTimeout(() => requestAnimationFrame(frame), Math.max(0, wakeMs - performance.now()));
     };
     requestAnimationFrame(frame);
   }

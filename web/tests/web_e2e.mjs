@@ -210,14 +210,15 @@ async function liveTunnel(browser, origin) {
 }
 
 // The live tunnel ad on displays of a table of rates: each page's animation frames come from a
-// stand-in for requestAnimationFrame at that rate, and count the frames that put pixels on the
-// canvas. A display slower than the VGA's 70.086 Hz retrace is shown each pass once, whole;
-// a faster one is shown every retrace's step.
+// stand-in for requestAnimationFrame at that rate, which counts the frames the page asks for
+// and those that put pixels on the canvas. A display slower than the VGA's 70.086 Hz retrace
+// is shown each pass once, whole, and the page sleeps in between; a faster one is shown every
+// retrace's step.
 async function livePace(browser, origin) {
-  // frames a second; the fewest and the most frames shown per pass run
-  const displays = [[30, 0.5, 1], [60, 0.5, 1], [144, 1.5, 3]];
+  // frames a second; the fewest and the most frames shown per pass run; the most asked for
+  const displays = [[30, 0.5, 1, 1.75], [60, 0.5, 1, 1.75], [144, 1.5, 3, 7]];
   const pages = [];
-  for (const [hz, fewest, most] of displays) {
+  for (const [hz, fewest, most, asked] of displays) {
     const page = await openPage(browser, origin);
     pages.push(page);
     await page.addInitScript((frameMs) => {
@@ -228,6 +229,7 @@ async function livePace(browser, origin) {
         return put.apply(this, args);
       };
       window.framesShown = 0;
+      window.framesAsked = 0;
       let callbacks = [];
       window.requestAnimationFrame = (callback) => callbacks.push(callback);
       const startMs = performance.now();
@@ -237,6 +239,7 @@ async function livePace(browser, origin) {
         const due = callbacks;
         callbacks = [];
         drawn = false;
+        if (due.length > 0) window.framesAsked++;
         for (const callback of due) callback(now);
         if (drawn) window.framesShown++;
         frames++;
@@ -246,15 +249,19 @@ async function livePace(browser, origin) {
     }, 1000 / hz);
     await page.goto(`${origin}index.html`);
     await waitFor(page, () => window.tunnelad && window.tunnelad.passes >= 10);
-    const counts = () => page.evaluate(() => [window.tunnelad.passes, window.framesShown]);
-    const [p0, s0] = await counts();
+    const counts = () => page.evaluate(
+        () => [window.tunnelad.passes, window.framesShown, window.framesAsked]);
+    const [p0, s0, a0] = await counts();
     await page.waitForTimeout(2000);
-    const [p1, s1] = await counts();
+    const [p1, s1, a1] = await counts();
     // The span's ends may cut a pass's frames: two frames either way.
     const [passes, shown] = [p1 - p0, s1 - s0];
     check(passes >= 10 && shown >= fewest * passes - 2 && shown <= most * passes + 2,
           `live tunnelad at ${hz} frames a second: ${shown} frames shown for ${passes} passes ` +
           `(from ${fewest} to ${most} a pass)`);
+    check(a1 - a0 <= asked * passes + 2,
+          `live tunnelad at ${hz} frames a second: ${a1 - a0} frames asked for in ${passes} ` +
+          `passes (at most ${asked} a pass)`);
   }
   return pages;
 }
