@@ -328,9 +328,9 @@
       const running = m._bannerad_on_clock(nowMs - startMs);
       state.frames = m._bannerad_frames();
       const blinkShown = Math.floor((nowMs - startMs) / kBlinkPhaseMs) % 2 === 0;
-      // Drawn only when a frame ran or the blink turned.
+      // Drawn only when a frame ran or the blink turned, and then only the rows that changed.
       if (state.frames !== shownFrames || blinkShown !== shownBlink || !running) {
-        present(m._bannerad_present(blinkShown || !running));
+        present(m._bannerad_present(blinkShown || !running), m._bannerad_present_bands());
         shownFrames = state.frames;
         shownBlink = blinkShown;
       }

@@ -273,6 +273,42 @@ const cellsText = (page) => page.evaluate(() => {
   return text;
 });
 
+// The live banner ad puts on the canvas only the pixel rows that changed: a marquee frame its
+// window's row of cells, a turn of the blink on a screen with no blinking cell nothing; and the
+// canvas still shows, between frames, what the fixed frame of as many frames shows.
+async function liveBannerRows(browser, origin) {
+  const page = await openPage(browser, origin);
+  await page.addInitScript(() => {
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    window.rowsDrawn = 0;
+    CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
+      window.rowsDrawn += dirty.length === 4 ? dirty[3] : image.height;
+      return put.call(this, image, x, y, ...dirty);
+    };
+  });
+  await page.goto(`${origin}index.html?ad=bannerad`);
+  await waitFor(page, () => window.bannerad && window.bannerad.frames >= 2);
+  const counts = () => page.evaluate(() => [window.bannerad.frames, window.rowsDrawn]);
+  const [f0, r0] = await counts();
+  await page.waitForTimeout(2000);
+  const [f1, r1] = await counts();
+  const rows = (r1 - r0) / Math.max(1, f1 - f0);
+  check(f1 - f0 >= 5 && rows <= 16,
+        `live bannerad: ${rows.toFixed(1)} pixel rows drawn a marquee frame (at most one row ` +
+        'of cells)');
+  let frames, shown;
+  do {
+    frames = await page.evaluate(() => window.bannerad.frames);
+    shown = await canvasPixels(page);
+  } while (await page.evaluate(() => window.bannerad.frames) !== frames);
+  const fixed = await openPage(browser, origin);
+  await show(fixed, `${origin}index.html?ad=bannerad&frames=${frames}`, 'bannerad');
+  const at = firstDifference(shown, await canvasPixels(fixed));
+  check(at === -1, `live bannerad after ${frames} frames: the canvas is the fixed frame's` +
+        (at === -1 ? '' : ` (pixel ${at >> 2} differs)`));
+  return [page, fixed];
+}
+
 async function liveBanner(browser, origin) {
   const pages = [];
   for (const [how, press] of [
@@ -350,6 +386,7 @@ async function main() {
     live: async (browser, origin) => [
       await liveTunnel(browser, origin),
       ...(await livePace(browser, origin)),
+      ...(await liveBannerRows(browser, origin)),
       ...(await liveBanner(browser, origin)),
     ],
   };

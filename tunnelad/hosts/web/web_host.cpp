@@ -31,6 +31,7 @@
 #include "tunnelad/hosts/headless/headless_host.h"
 #include "tunnelad/tunnelad.h"
 #include "vga/vga.h"
+#include "web/row_bands.h"
 
 namespace tunnelad {
 namespace {
@@ -70,11 +71,8 @@ uint8_t gRgba[kScreenPixels * 4];
 bool gShown = false;
 uint8_t gShownPixels[kScreenPixels];
 uint8_t gShownPalette[kPaletteEntries * 3];
-// Rows with fewer unchanged rows than this between them go to the canvas as one band: each
-// band is a call of its own into the canvas.
-constexpr int kJoinRows = 8;
-// The bands of the last present: their count, then the top and the end row of each.
-uint32_t gBands[1 + kScreenHeight];
+// The bands of rows the last present changed.
+web::RowBands<kScreenHeight> gBands;
 
 }  // namespace
 }  // namespace tunnelad
@@ -187,7 +185,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* tunnelad_present() {
     for (int c = 0; c < 3; ++c) colours[i][c] = vga::Dac6To8(palette[i * 3 + c]);
     colours[i][3] = 0xFF;
   }
-  uint32_t bands = 0;
+  gBands.Clear();
   for (int y = 0; y < kScreenHeight; ++y) {
     const int row = y * kScreenWidth;
     if (!whole && std::memcmp(pixels + row, gShownPixels + row, kScreenWidth) == 0) continue;
@@ -195,16 +193,8 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* tunnelad_present() {
       if (!whole && pixels[p] == gShownPixels[p]) continue;
       std::memcpy(&gRgba[p * 4], colours[pixels[p]], 4);
     }
-    uint32_t* last = bands > 0 ? &gBands[2 * bands] : nullptr;
-    if (last && static_cast<int>(*last) + kJoinRows > y) {
-      *last = static_cast<uint32_t>(y + 1);
-    } else {
-      ++bands;
-      gBands[2 * bands - 1] = static_cast<uint32_t>(y);
-      gBands[2 * bands] = static_cast<uint32_t>(y + 1);
-    }
+    gBands.Add(y);
   }
-  gBands[0] = bands;
   std::memcpy(gShownPixels, pixels, sizeof gShownPixels);
   std::memcpy(gShownPalette, palette, sizeof gShownPalette);
   gShown = true;
@@ -213,6 +203,6 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* tunnelad_present() {
 
 // The rows the last tunnelad_present changed: their number of bands, then each band's top row
 // and the row after it; no bands when nothing changed.
-EMSCRIPTEN_KEEPALIVE const uint32_t* tunnelad_present_bands() { return gBands; }
+EMSCRIPTEN_KEEPALIVE const uint32_t* tunnelad_present_bands() { return gBands.List(); }
 
 }  // extern "C"
