@@ -1,10 +1,12 @@
 // The CPU that pages cost in headless Chromium, each page in a browser of its own, all of them
 // at once over the same span, all of each browser's processes together:
 //   node page_pace.mjs PLAYWRIGHT_CORE SECONDS WARM_UP_SECONDS PAGE...
-// Each PAGE is DIST?QUERY (a built page's folder and the address's query, served on 127.0.0.1)
-// or "idle", a page that does nothing but ask for animation frames: the floor that any page
-// drawing at the display's pace stands on. Prints one line a page, in the order given:
-// "CPU_SECONDS SECONDS PASSES_OR_FRAMES" (0 for the idle page).
+// Each PAGE is DIST?QUERY (a built page's folder and the address's query, served on 127.0.0.1),
+// "idle", a page that does nothing but ask for animation frames: the floor that any page
+// drawing at the display's pace stands on, or "draw", one that also puts a whole 320 x 200
+// picture on a canvas of the ad's size once every three retraces: the floor of a page that
+// shows every pass. Prints one line a page, in the order given:
+// "CPU_SECONDS SECONDS PASSES_OR_FRAMES" (0 for the idle page and the drawing one).
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -14,16 +16,29 @@ const { chromium } = await import(path.join(path.resolve(playwrightDir), 'index.
 const seconds = Number(secondsText);
 const warmUp = Number(warmUpText);
 
-const kIdlePage = '<!doctype html><title>idle</title><script>' +
-    'const frame = () => requestAnimationFrame(frame); requestAnimationFrame(frame);</script>';
+const kFloorPages = {
+  idle: '<!doctype html><title>idle</title><script>' +
+      'const frame = () => requestAnimationFrame(frame); requestAnimationFrame(frame);</script>',
+  draw: '<!doctype html><title>draw</title><body style="margin: 0; background: #000">' +
+      '<canvas width="320" height="200" style="display: block; margin: auto; ' +
+      'image-rendering: pixelated; width: min(960px, 100%, calc((100vh - 6em) * 4 / 3))">' +
+      '</canvas><script>' +
+      'const context = document.querySelector("canvas").getContext("2d");' +
+      'const image = new ImageData(320, 200); const passMs = 3e6 / 70086; let shown = -1;' +
+      'const frame = (now) => { const pass = Math.floor(now / passMs);' +
+      '  if (pass !== shown) { shown = pass; image.data.fill(pass & 255);' +
+      '    context.putImageData(image, 0, 0); }' +
+      '  requestAnimationFrame(frame); };' +
+      'requestAnimationFrame(frame);</script>',
+};
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.css': 'text/css' };
 
-// Serves dist (or the idle page, for null) on 127.0.0.1; resolves to its origin and server.
-async function serve(dist) {
+// Serves dist (or a floor page, named) on 127.0.0.1; resolves to its origin and server.
+async function serve(dist, floor) {
   const server = http.createServer((request, response) => {
-    if (dist === null) {
-      response.writeHead(200, { 'content-type': 'text/html' }).end(kIdlePage);
+    if (floor) {
+      response.writeHead(200, { 'content-type': 'text/html' }).end(kFloorPages[floor]);
       return;
     }
     const name = path.basename(new URL(request.url, 'http://x').pathname) || 'index.html';
@@ -71,9 +86,9 @@ const ownChildren = () => new Set(processTable().children.get(process.pid) ?? []
 // that its launch added.
 const runs = [];
 for (const spec of pages) {
-  const idle = spec === 'idle';
+  const idle = spec in kFloorPages;
   const [dist, query] = idle ? [null, ''] : spec.split('?');
-  const [origin, server] = await serve(dist && path.resolve(dist));
+  const [origin, server] = await serve(dist && path.resolve(dist), idle && spec);
   const before = ownChildren();
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
   const pid = [...ownChildren()].find((p) => !before.has(p));
