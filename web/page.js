@@ -12,9 +12,16 @@
 (() => {
   // The VGA's vertical refresh in the ads' screen modes (70.086 Hz), from vga.js.
   const kRetraceMs = 1e6 / window.vga.kRefreshesPerKilosecond;
+  // A pass of tunnelad is three retraces: the tunnel moves, then the letters, then the
+  // credit line.
+  const kStepsPerPass = 3;
   // A browser frame with more retraces due than a pass has means the page stalled (a
   // background tab): the lost retraces are dropped instead of run in a burst.
-  const kMaxRetracesPerFrame = 3;
+  const kMaxRetracesPerFrame = kStepsPerPass;
+  // The display's frame time is the median of this many of the latest animation frames' gaps.
+  const kFrameGaps = 16;
+  // How often a page that sleeps between passes measures the display's rate again.
+  const kMeasureEveryMs = 5000;
   // The VGA turns blinking characters on and off every 16 retraces.
   const kBlinkPhaseMs = window.vga.kBlinkRefreshes * kRetraceMs;
   // Page keys as tunnelad-capture's key list names them.
@@ -136,6 +143,13 @@
         Math.floor(d.getMilliseconds() / 10);
   }
 
+  // Whether the display, by the median of the latest gaps between animation frames, shows
+  // fewer frames a second than the VGA has retraces; so it is taken until the gaps are known.
+  function slowerThanRetrace(gaps) {
+    if (gaps.length < kFrameGaps) return true;
+    return [...gaps].sort((a, b) => a - b)[kFrameGaps >> 1] > kRetraceMs;
+  }
+
   async function runTunnelAd() {
     const opened = await openAd('tunnelad', 'createTunnelAd', 320, 200);
     if (opened === null) return;
@@ -193,9 +207,33 @@
 
     const startMs = performance.now();
     let retracesRun = 0;
-    const frame = (nowMs) => {
+    // The latest gaps between animation frames asked for back to back, and the time of the
+    // last frame when the next one is asked for at once.
+    const gaps = [];
+    let lastFrameMs = null;
+    // Frames still to ask for back to back, so that the display's rate is measured: at the
+    // start, and again now and then while the page sleeps between passes (the window may have
+    // gone to another screen).
+    let backToBack = kFrameGaps + 1;
+    let measuredMs = startMs;
+    const frame = (frameMs) => {
+      if (lastFrameMs !== null) {
+        gaps.push(frameMs - lastFrameMs);
+        if (gaps.length > kFrameGaps) gaps.shift();
+      }
+      const slow = slowerThanRetrace(gaps);
+      // A frame woken by the timer below may be stamped before the pass it woke for was due:
+      // whole passes go by the clock as it is.
+      const nowMs = slow ? performance.now() : frameMs;
       let due = Math.floor((nowMs - startMs) / kRetraceMs) - retracesRun;
-      if (due > kMaxRetracesPerFrame) {
+      if (slow) {
+        // The display cannot show every retrace, so it shows every pass whole: the steps run
+        // to a pass's end and wait there until its last retrace is due. A frame that also has
+        // the whole next pass due has stalled, and ends the pass it is in without a burst.
+        const toPassEnd = kStepsPerPass - m._tunnelad_step_of_pass();
+        if (due >= toPassEnd + kStepsPerPass) retracesRun += due - toPassEnd;
+        due = due >= toPassEnd ? toPassEnd : 0;
+      } else if (due > kMaxRetracesPerFrame) {
         retracesRun += due - 1;
         due = 1;
       }
@@ -209,10 +247,26 @@
           ended(state, 'The ad has ended (Esc).');
           return;
         }
-        // Only a frame whose retraces changed pixels puts them on the canvas.
+        // Only a frame that ran retraces puts on the canvas what they changed.
         present(m._tunnelad_present(), m._tunnelad_present_bands());
       }
-      requestAnimationFrame(frame);
+      if (backToBack > 0) backToBack--;
+      if (!slow || backToBack > 0 || due === 0) {
+        lastFrameMs = frameMs;
+        requestAnimationFrame(frame);
+        return;
+      }
+      // Shown whole passes wait for the next one asleep: the page asks for the animation frame
+      // that shows it once its last retrace is due, not for every frame of the display.
+      lastFrameMs = null;
+      if (nowMs - measuredMs > kMeasureEveryMs) {
+        measuredMs = nowMs;
+        backToBack = kFrameGaps + 1;
+        gaps.length = 0;
+      }
+      const toPassEnd = kStepsPerPass - m._tunnelad_step_of_pass();
+      const wakeMs = startMs + (retracesRun + toPassEnd) * kRetraceMs;
+      setTimeout(() => requestAnimationFrame(frame), Math.max(0, wakeMs - performance.now()));
     };
     requestAnimationFrame(frame);
   }
@@ -274,9 +328,9 @@
       const running = m._bannerad_on_clock(nowMs - startMs);
       state.frames = m._bannerad_frames();
       const blinkShown = Math.floor((nowMs - startMs) / kBlinkPhaseMs) % 2 === 0;
-      // Drawn only when a frame ran or the blink turned.
+      // Drawn only when a frame ran or the blink turned, and then only the rows that changed.
       if (state.frames !== shownFrames || blinkShown !== shownBlink || !running) {
-        present(m._bannerad_present(blinkShown || !running));
+        present(m._bannerad_present(blinkShown || !running), m._bannerad_present_bands());
         shownFrames = state.frames;
         shownBlink = blinkShown;
       }

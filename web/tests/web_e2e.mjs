@@ -209,12 +209,105 @@ async function liveTunnel(browser, origin) {
   return page;
 }
 
+// The live tunnel ad on displays of a table of rates: each page's animation frames come from a
+// stand-in for requestAnimationFrame at that rate, which counts the frames the page asks for
+// and those that put pixels on the canvas. A display slower than the VGA's 70.086 Hz retrace
+// is shown each pass once, whole, and the page sleeps in between; a faster one is shown every
+// retrace's step.
+async function livePace(browser, origin) {
+  // frames a second; the fewest and the most frames shown per pass run; the most asked for
+  const displays = [[30, 0.5, 1, 1.75], [60, 0.5, 1, 1.75], [144, 1.5, 3, 7]];
+  const pages = [];
+  for (const [hz, fewest, most, asked] of displays) {
+    const page = await openPage(browser, origin);
+    pages.push(page);
+    await page.addInitScript((frameMs) => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      let drawn = false;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        drawn = true;
+        return put.apply(this, args);
+      };
+      window.framesShown = 0;
+      window.framesAsked = 0;
+      let callbacks = [];
+      window.requestAnimationFrame = (callback) => callbacks.push(callback);
+      const startMs = performance.now();
+      let frames = 0;
+      const tick = () => {
+        const now = performance.now();
+        const due = callbacks;
+        callbacks = [];
+        drawn = false;
+        if (due.length > 0) window.framesAsked++;
+        for (const callback of due) callback(now);
+        if (drawn) window.framesShown++;
+        frames++;
+        setTimeout(tick, Math.max(0, startMs + frames * frameMs - performance.now()));
+      };
+      setTimeout(tick, frameMs);
+    }, 1000 / hz);
+    await page.goto(`${origin}index.html`);
+    await waitFor(page, () => window.tunnelad && window.tunnelad.passes >= 10);
+    const counts = () => page.evaluate(
+        () => [window.tunnelad.passes, window.framesShown, window.framesAsked]);
+    const [p0, s0, a0] = await counts();
+    await page.waitForTimeout(2000);
+    const [p1, s1, a1] = await counts();
+    // The span's ends may cut a pass's frames: two frames either way.
+    const [passes, shown] = [p1 - p0, s1 - s0];
+    check(passes >= 10 && shown >= fewest * passes - 2 && shown <= most * passes + 2,
+          `live tunnelad at ${hz} frames a second: ${shown} frames shown for ${passes} passes ` +
+          `(from ${fewest} to ${most} a pass)`);
+    check(a1 - a0 <= asked * passes + 2,
+          `live tunnelad at ${hz} frames a second: ${a1 - a0} frames asked for in ${passes} ` +
+          `passes (at most ${asked} a pass)`);
+  }
+  return pages;
+}
+
 const cellsText = (page) => page.evaluate(() => {
   const cells = window.bannerad.cells();
   let text = '';
   for (let i = 0; i + 1 < cells.length - 2; i += 2) text += String.fromCharCode(cells[i]);
   return text;
 });
+
+// The live banner ad puts on the canvas only the pixel rows that changed: a marquee frame its
+// window's row of cells, a turn of the blink on a screen with no blinking cell nothing; and the
+// canvas still shows, between frames, what the fixed frame of as many frames shows.
+async function liveBannerRows(browser, origin) {
+  const page = await openPage(browser, origin);
+  await page.addInitScript(() => {
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    window.rowsDrawn = 0;
+    CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
+      window.rowsDrawn += dirty.length === 4 ? dirty[3] : image.height;
+      return put.call(this, image, x, y, ...dirty);
+    };
+  });
+  await page.goto(`${origin}index.html?ad=bannerad`);
+  await waitFor(page, () => window.bannerad && window.bannerad.frames >= 2);
+  const counts = () => page.evaluate(() => [window.bannerad.frames, window.rowsDrawn]);
+  const [f0, r0] = await counts();
+  await page.waitForTimeout(2000);
+  const [f1, r1] = await counts();
+  const rows = (r1 - r0) / Math.max(1, f1 - f0);
+  check(f1 - f0 >= 5 && rows <= 16,
+        `live bannerad: ${rows.toFixed(1)} pixel rows drawn a marquee frame (at most one row ` +
+        'of cells)');
+  let frames, shown;
+  do {
+    frames = await page.evaluate(() => window.bannerad.frames);
+    shown = await canvasPixels(page);
+  } while (await page.evaluate(() => window.bannerad.frames) !== frames);
+  const fixed = await openPage(browser, origin);
+  await show(fixed, `${origin}index.html?ad=bannerad&frames=${frames}`, 'bannerad');
+  const at = firstDifference(shown, await canvasPixels(fixed));
+  check(at === -1, `live bannerad after ${frames} frames: the canvas is the fixed frame's` +
+        (at === -1 ? '' : ` (pixel ${at >> 2} differs)`));
+  return [page, fixed];
+}
 
 async function liveBanner(browser, origin) {
   const pages = [];
@@ -292,6 +385,8 @@ async function main() {
     ],
     live: async (browser, origin) => [
       await liveTunnel(browser, origin),
+      ...(await livePace(browser, origin)),
+      ...(await liveBannerRows(browser, origin)),
       ...(await liveBanner(browser, origin)),
     ],
   };

@@ -14,6 +14,7 @@
 // password (bannerad_password), the mask without one.
 #include <emscripten/emscripten.h>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@
 #include "bannerad/render/text_render.h"
 #include "cli/arguments.h"
 #include "vga/vga.h"
+#include "web/row_bands.h"
 
 namespace bannerad {
 
@@ -50,6 +52,11 @@ HeadlessHost gHost;
 std::string gProblem;
 uint8_t gColours[kWidthPx * kHeightPx];
 uint8_t gRgba[kWidthPx * kHeightPx * 4];
+// The colours the canvas shows, so that a present converts and names only the pixel rows that
+// changed: a blink turn on a screen without blinking cells, say, changes none.
+bool gShown = false;
+uint8_t gShownColours[kWidthPx * kHeightPx];
+web::RowBands<kHeightPx> gBands;
 uint8_t gCellsFile[kCellsFileBytes];
 
 }  // namespace
@@ -78,7 +85,10 @@ EMSCRIPTEN_KEEPALIVE bool bannerad_password(const char* password) {
 }
 
 // Starts the live ad on an 80 x 25 screen.
-EMSCRIPTEN_KEEPALIVE void bannerad_start() { StartBannerAd(gAd, gHost, Password(), *gBoard); }
+EMSCRIPTEN_KEEPALIVE void bannerad_start() {
+  gShown = false;
+  StartBannerAd(gAd, gHost, Password(), *gBoard);
+}
 
 // The clock-driven drive at clockMs since the start; false once Ctrl-Break has ended the ad.
 EMSCRIPTEN_KEEPALIVE bool bannerad_on_clock(double clockMs) {
@@ -104,6 +114,7 @@ EMSCRIPTEN_KEEPALIVE int bannerad_run_fixed(const char* framesText, const char* 
     return -1;
   }
   gHost = HeadlessHost(StartScreen{}, *breakAfter);
+  gShown = false;
   StartBannerAd(gAd, gHost, Password(), *gBoard);
   gHost.RunFrames(gAd, *frames);
   return ExitStatus();
@@ -126,16 +137,29 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* bannerad_cells() {
 }
 
 // The screen as 720 x 400 RGBA pixels, the canvas's ImageData layout, in the given phase of
-// the blink.
+// the blink: only the pixel rows that changed since the last present are converted, and
+// bannerad_present_bands names them.
 EMSCRIPTEN_KEEPALIVE const uint8_t* bannerad_present(bool blinkShown) {
   RenderTextScreen(ScreenCells(), kColumns, kRows, blinkShown, gColours);
-  for (int p = 0; p < kWidthPx * kHeightPx; ++p) {
-    const uint8_t* rgb = vga::kTextColours[gColours[p]];
-    for (int c = 0; c < 3; ++c) gRgba[p * 4 + c] = rgb[c];
-    gRgba[p * 4 + 3] = 0xFF;
+  gBands.Clear();
+  for (int y = 0; y < kHeightPx; ++y) {
+    const int row = y * kWidthPx;
+    if (gShown && std::memcmp(gColours + row, gShownColours + row, kWidthPx) == 0) continue;
+    for (int p = row; p < row + kWidthPx; ++p) {
+      const uint8_t* rgb = vga::kTextColours[gColours[p]];
+      for (int c = 0; c < 3; ++c) gRgba[p * 4 + c] = rgb[c];
+      gRgba[p * 4 + 3] = 0xFF;
+    }
+    gBands.Add(y);
   }
+  std::memcpy(gShownColours, gColours, sizeof gShownColours);
+  gShown = true;
   return gRgba;
 }
+
+// The pixel rows the last bannerad_present changed: their number of bands, then each band's
+// top row and the row after it; no bands when nothing changed.
+EMSCRIPTEN_KEEPALIVE const uint32_t* bannerad_present_bands() { return gBands.List(); }
 
 }  // extern "C"
 

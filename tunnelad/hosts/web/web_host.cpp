@@ -4,8 +4,9 @@
 // screen as RGBA for the canvas.
 //
 // Two ways to run, as the page's address asks:
-// - live: tunnelad_start_live, then tunnelad_steps for the retraces that are due, the page's
-//   keys through tunnelad_key, and tunnelad_present once a browser frame;
+// - live: tunnelad_start_live, then tunnelad_steps for the retraces that are due (on a display
+//   slower than the retrace, only whole passes, with tunnelad_step_of_pass), the page's keys
+//   through tunnelad_key, and tunnelad_present after a browser frame's steps;
 // - a fixed frame: tunnelad_run_fixed runs start-up and N passes on the headless host's virtual
 //   clock with a key list, exactly as tunnelad-capture does, so the page shows the frame the
 //   capture tool writes.
@@ -21,20 +22,23 @@
 #include <vector>
 
 #include "cli/arguments.h"
-#include "tunnelad/board_file/tunnel_board_file.h"
-#include "tunnelad/host.h"
+#include "hostkit/key_buffer.h"
 #include "hostkit/key_script.h"
 #include "hostkit/time_of_day.h"
+#include "tunnelad/board_file/tunnel_board_file.h"
+#include "tunnelad/host.h"
 #include "tunnelad/hosts/compiled_board.h"
 #include "tunnelad/hosts/headless/headless_host.h"
-#include "hostkit/key_buffer.h"
 #include "tunnelad/tunnelad.h"
 #include "vga/vga.h"
+#include "web/row_bands.h"
 
 namespace tunnelad {
 namespace {
 
 constexpr uint32_t kMaxPasses = 1000000;  // as tunnelad-capture takes them
+// The steps of a pass, each a retrace: the tunnel, the letters, the scroller.
+constexpr uint32_t kStepsPerPass = static_cast<uint32_t>(PassStep::kEnded);
 
 // The live host: the page's clock gives the time of day before each run of steps; keys come
 // from the page's key events.
@@ -67,11 +71,8 @@ uint8_t gRgba[kScreenPixels * 4];
 bool gShown = false;
 uint8_t gShownPixels[kScreenPixels];
 uint8_t gShownPalette[kPaletteEntries * 3];
-// Rows with fewer unchanged rows than this between them go to the canvas as one band: each
-// band is a call of its own into the canvas.
-constexpr int kJoinRows = 8;
-// The bands of the last present: their count, then the top and the end row of each.
-uint32_t gBands[1 + kScreenHeight];
+// The bands of rows the last present changed.
+web::RowBands<kScreenHeight> gBands;
 
 }  // namespace
 }  // namespace tunnelad
@@ -156,6 +157,12 @@ EMSCRIPTEN_KEEPALIVE bool tunnelad_run_fixed(const char* passText, const char* c
   return true;
 }
 
+// Where the live ad stands in its pass: the steps of the pass already run, 0 to 2 (0 between
+// passes), so that the page can run the steps to the pass's end and show whole passes.
+EMSCRIPTEN_KEEPALIVE uint32_t tunnelad_step_of_pass() {
+  return static_cast<uint32_t>(gAd.nextStep) % kStepsPerPass;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* tunnelad_problem() { return gProblem.c_str(); }
 EMSCRIPTEN_KEEPALIVE uint32_t tunnelad_passes() { return gPasses; }
 // What the keys have set, for the page's scripts: the direction (1 towards, 2 away) in the low
@@ -178,7 +185,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* tunnelad_present() {
     for (int c = 0; c < 3; ++c) colours[i][c] = vga::Dac6To8(palette[i * 3 + c]);
     colours[i][3] = 0xFF;
   }
-  uint32_t bands = 0;
+  gBands.Clear();
   for (int y = 0; y < kScreenHeight; ++y) {
     const int row = y * kScreenWidth;
     if (!whole && std::memcmp(pixels + row, gShownPixels + row, kScreenWidth) == 0) continue;
@@ -186,16 +193,8 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* tunnelad_present() {
       if (!whole && pixels[p] == gShownPixels[p]) continue;
       std::memcpy(&gRgba[p * 4], colours[pixels[p]], 4);
     }
-    uint32_t* last = bands > 0 ? &gBands[2 * bands] : nullptr;
-    if (last && static_cast<int>(*last) + kJoinRows > y) {
-      *last = static_cast<uint32_t>(y + 1);
-    } else {
-      ++bands;
-      gBands[2 * bands - 1] = static_cast<uint32_t>(y);
-      gBands[2 * bands] = static_cast<uint32_t>(y + 1);
-    }
+    gBands.Add(y);
   }
-  gBands[0] = bands;
   std::memcpy(gShownPixels, pixels, sizeof gShownPixels);
   std::memcpy(gShownPalette, palette, sizeof gShownPalette);
   gShown = true;
@@ -204,6 +203,6 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* tunnelad_present() {
 
 // The rows the last tunnelad_present changed: their number of bands, then each band's top row
 // and the row after it; no bands when nothing changed.
-EMSCRIPTEN_KEEPALIVE const uint32_t* tunnelad_present_bands() { return gBands; }
+EMSCRIPTEN_KEEPALIVE const uint32_t* tunnelad_present_bands() { return gBands.List(); }
 
 }  // extern "C"
