@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bannerad/board_file/banner_board_file.h"
+#include "bannerad/board_file/banner_board_writer.h"
 #include "bannerad/hosts/password_setting.h"
 #include "bannerad/infoscreen.h"
 #include "boardfile/board_file.h"
@@ -19,7 +20,6 @@
 #include "programs/board/new_board.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/board_file/tunnel_board_writer.h"
-#include "bannerad/board_file/banner_board_writer.h"
 
 int tunnelad_capture_main(int argc, char** argv);
 int bannerad_capture_main(int argc, char** argv);
