@@ -1,14 +1,18 @@
 // The maker page (bbs-ads-maker.html) opened from disk in headless Chromium, against the board
 // tool of the same tree:
 // - files: for a board of its own, with and without a new-user password, every download is
-//   byte for byte the file board make writes for that board file; the page asks nothing of any
-//   host; the time from opening the page to its first preview is said;
+//   byte for byte the file board make writes for that board file, and board make writes the
+//   maker page beside the ad page; the page asks nothing of any host; the time from opening
+//   the page to its first preview is said;
 // - checks: for each faulty board of a table, the page's problem line is board check's, its
 //   editor marks that line, no preview shows and no file is made; a good board clears them;
 // - editing: the form writes its keys into the text, the previews run both ads with the
-//   board's texts and take their keys, and a CRLF file keeps its line ends in board.toml.
+//   board's texts and take their keys, and a CRLF file keeps its line ends in board.toml;
+// - zip: writes the page's BBSADS.ZIP for BOARD (with PASSWORD, when not empty) into OUT, for
+//   the DOS programs' checks in DOSBox (maker_dos.sh).
 //
 // usage: node web_maker.mjs files|checks|editing DIST BOARD_TOOL
+//        node web_maker.mjs zip DIST BOARD_TOOL BOARD PASSWORD OUT
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -79,7 +83,12 @@ async function files(browser) {
   const text = fs.readFileSync(kBoard, 'utf8');
   await setBoard(page, text);
   check(await problem(page) === '', 'the board of its own has no problem');
-  await sameFiles(page, boardMake('plain', text), 'no password');
+  const made = boardMake('plain', text);
+  await sameFiles(page, made, 'no password');
+  // board make writes the maker page beside the ad page, as the installed one is.
+  const maker = path.join(made, 'web', 'bbs-ads-maker.html');
+  check(fs.existsSync(maker) && fs.readFileSync(maker).equals(fs.readFileSync(path.join(dist, 'bbs-ads-maker.html'))),
+        'board make writes the maker page beside the ad page');
   await setPassword(page, kPassword);
   await sameFiles(page, boardMake('password', text, kPassword), `password ${kPassword}`);
   check(page.problems.length === 0, `no request left the page, no error (${page.problems.join('; ')})`);
@@ -180,9 +189,19 @@ async function editing(browser) {
   check(page.problems.length === 0, `no request left the page, no error (${page.problems.join('; ')})`);
 }
 
+async function zip(browser) {
+  const [board, password, out] = process.argv.slice(5);
+  const page = await openMaker(browser);
+  await setBoard(page, fs.readFileSync(board, 'utf8'));
+  if (password) await setPassword(page, password);
+  fs.mkdirSync(out, { recursive: true });
+  fs.writeFileSync(path.join(out, 'BBSADS.ZIP'), await fileOf(page, 'BBSADS.ZIP'));
+  check(page.problems.length === 0, `the page made BBSADS.ZIP (${page.problems.join('; ')})`);
+}
+
 const browser = await chromium.launch({ executablePath: kChromium });
 try {
-  await { files, checks, editing }[group](browser);
+  await { files, checks, editing, zip }[group](browser);
 } finally {
   await browser.close();
   fs.rmSync(work, { recursive: true, force: true });
