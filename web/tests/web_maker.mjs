@@ -2,8 +2,8 @@
 // tool of the same tree:
 // - files: for a board of its own, with and without a new-user password, every download is
 //   byte for byte the file board make writes for that board file, and board make writes the
-//   maker page beside the ad page; the page asks nothing of any host; the time from opening
-//   the page to its first preview is said;
+//   maker page beside the ad page; the page asks nothing of any host, from disk or served; the
+//   time from opening the page to its first preview is said;
 // - checks: for each faulty board of a table, the page's problem line is board check's, its
 //   editor marks that line, no preview shows and no file is made; a good board clears them;
 // - editing: the form writes its keys into the text, the previews run both ads with the
@@ -18,6 +18,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
+import { serve } from '../serve.mjs';
 import { check, failureCount, firstDifference, kChromium, openPage, work } from './harness.mjs';
 
 const kBoard = path.join(path.dirname(fileURLToPath(import.meta.url)), 'moorhen.toml');
@@ -44,15 +45,15 @@ function boardMake(name, text, password) {
 }
 
 // The maker page, opened from disk, ready once its first preview is on it.
-async function openMaker(browser) {
+async function openMaker(browser, url = pageUrl) {
   // Only the page itself may be read: its workers are blobs it makes of what it carries.
-  const page = await openPage(browser, pageUrl);
+  const page = await openPage(browser, url);
   page.on('request', (r) => {
     if (r.url().startsWith('blob:')) {
       page.problems = page.problems.filter((p) => p !== `request to another host: ${r.url()}`);
     }
   });
-  await page.goto(pageUrl);
+  await page.goto(url);
   await page.waitForFunction(() => window.maker && window.maker.firstPreviewMs !== undefined,
                              null, { timeout: 20000 });
   return page;
@@ -92,6 +93,17 @@ async function files(browser) {
   await setPassword(page, kPassword);
   await sameFiles(page, boardMake('password', text, kPassword), `password ${kPassword}`);
   check(page.problems.length === 0, `no request left the page, no error (${page.problems.join('; ')})`);
+  // Served, the page works as from disk and asks its server for nothing but itself.
+  const server = await serve(path.resolve(dist));
+  try {
+    const served = await openMaker(browser, `http://127.0.0.1:${server.address().port}/bbs-ads-maker.html`);
+    await setBoard(served, text);
+    const zip = await fileOf(served, 'BBSADS.ZIP');
+    check(zip.equals(fs.readFileSync(path.join(made, 'BBSADS.ZIP'))), 'served, the page makes board make\'s BBSADS.ZIP');
+    check(served.problems.length === 0, `served, no request left the page (${served.problems.join('; ')})`);
+  } finally {
+    server.close();
+  }
 }
 
 // Board files with a fault, each a change of the board of its own.
