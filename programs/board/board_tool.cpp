@@ -27,6 +27,7 @@
 #include "programs/board/dos_programs.h"
 #include "programs/board/make.h"
 #include "programs/board/make_web.h"
+#include "programs/board/new_board.h"
 #include "programs/board/windows_programs.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/board_file/tunnel_board_writer.h"
@@ -69,14 +70,6 @@ constexpr const char* kUsage =
     "setting says otherwise. board --help prints this text, board --version the tool's\n"
     "version.\n";
 
-constexpr const char* kFileHeader =
-    "# A board file: the texts of both ads, tunnelad and bannerad, for one board. Edit the\n"
-    "# texts between the quotes; every character must be one of code page 437 (letters with\n"
-    "# accents, box drawing, the small square \xE2\x96\xA0 and the dot \xC2\xB7 are), and each "
-    "text keeps\n"
-    "# the limits its comment gives. Check it with: board check FILE\n"
-    "\n";
-
 struct Output {
   const char* option;
   std::string path;
@@ -100,9 +93,7 @@ int New(const std::string& path) {
   struct stat status;
   if (::stat(path.c_str(), &status) == 0)
     return cli::ReportProblem(kProgram, {path, "exists already; board new writes only new files"});
-  return Write(
-      {{"new", path,
-        kFileHeader + tunnelad::BuiltInTunnelSection() + "\n" + bannerad::BuiltInBannerSection()}});
+  return Write({{"new", path, board::NewBoardText()}});
 }
 
 int Source(const boardfile::BoardFile& file, int argc, char** argv) {

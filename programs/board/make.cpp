@@ -14,13 +14,13 @@
 #include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/hosts/password_setting.h"
 #include "bannerad/infoscreen.h"
+#include "boardfile/board_texts.h"
+#include "cli/exit_status.h"
 #include "programs/board/capture_runs.h"
 #include "programs/board/dos_programs.h"
 #include "programs/board/made_folder.h"
 #include "programs/board/make_web.h"
 #include "programs/board/windows_programs.h"
-#include "boardfile/board_texts.h"
-#include "cli/exit_status.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 
 namespace board {
@@ -42,9 +42,10 @@ int Refuse(const std::string& message, int status = cli::kExitNotMade) {
 fs::path ShareFolder();
 
 std::vector<std::string> KnownOutputs(bool videos) {
-  std::vector<std::string> names = {
-      "BBSADS.ZIP",   "tunnelad.png",  "tunnelad.gif",   "bannerad.png",   "bannerad.gif",
-      "bannerad.ans", "bannerad.cast", "web/index.html", "web/board.toml", "web/bbs-ads.html"};
+  std::vector<std::string> names = {"BBSADS.ZIP",       "tunnelad.png",          "tunnelad.gif",
+                                    "bannerad.png",     "bannerad.gif",          "bannerad.ans",
+                                    "bannerad.cast",    "web/index.html",        "web/board.toml",
+                                    "web/bbs-ads.html", "web/bbs-ads-maker.html"};
   if (videos) names.insert(names.end(), {"tunnelad.mp4", "bannerad.mp4"});
   if (fs::is_directory(ShareFolder() / "windows")) names.push_back("BBSADS-WIN.ZIP");
   return names;

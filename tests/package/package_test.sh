@@ -65,7 +65,7 @@ required=(
   share/doc/bbs-ads/examples/boards/elm-forge.toml lib/systemd/user/tunnelad-kiosk.service
   share/doc/bbs-ads/copyright share/doc/bbs-ads/changelog.Debian.gz
   share/bbs-ads/dos/TUNNELAD.COM share/bbs-ads/dos/BANNERAD.COM share/bbs-ads/dos/FILE_ID.DIZ
-  share/bbs-ads/dos/README.TXT share/bbs-ads/web/index.html
+  share/bbs-ads/dos/README.TXT share/bbs-ads/web/index.html share/bbs-ads/web/bbs-ads-maker.html
 )
 
 build() {

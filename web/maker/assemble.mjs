@@ -1,0 +1,54 @@
+// Makes the maker page, one file that loads nothing: maker.html with its style and scripts put
+// inline, and, as base64 in <script type="text/plain"> elements, the module (maker.js as text,
+// maker.wasm), the ad page's files as scripts/build web left them and the DOS templates.
+//   node assemble.mjs OUT.html DIST DOS_TREE DOS_TEXTS MODULE_FOLDER
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const [out, dist, dosTree, dosTexts, moduleFolder] = process.argv.slice(2);
+const here = path.dirname(fileURLToPath(import.meta.url));
+const read = (file) => fs.readFileSync(file);
+const text = (file) => fs.readFileSync(file, 'utf8');
+
+// A text that goes between <script> or <style> tags must not close them.
+function inline(name, body, tag) {
+  if (body.toLowerCase().includes(`</${tag}`)) {
+    throw new Error(`${name} holds </${tag}, so it cannot be put inline`);
+  }
+  return body;
+}
+
+// The ad page's templates as board make reads them: every file of the folder but the board
+// file and the pages made of them.
+const left = new Set(['board.toml', 'bbs-ads.html', 'bbs-ads-maker.html']);
+const page = {};
+for (const name of fs.readdirSync(dist).sort()) {
+  if (!left.has(name) && fs.statSync(path.join(dist, name)).isFile()) {
+    page[name] = read(path.join(dist, name)).toString('base64');
+  }
+}
+const dos = {};
+for (const name of ['TUNNELAD.COM', 'BANNERAD.COM']) dos[name] = read(path.join(dosTree, name)).toString('base64');
+for (const name of ['FILE_ID.DIZ', 'README.TXT']) dos[name] = read(path.join(dosTexts, name)).toString('base64');
+
+const carried = (id, body) => `<script type="text/plain" id="${id}">${body}</script>`;
+let html = text(path.join(here, 'maker.html'));
+const put = (mark, body) => {
+  if (!html.includes(mark)) throw new Error(`maker.html: no ${mark}`);
+  html = html.replace(mark, () => body);
+};
+put('<link rel="stylesheet" href="maker.css">',
+    `<style>\n${inline('maker.css', text(path.join(here, 'maker.css')), 'style')}</style>`);
+put('<!-- carried -->', [
+  carried('maker-page-files', JSON.stringify(page)),
+  carried('maker-dos-files', JSON.stringify(dos)),
+  carried('maker-module-script',
+          Buffer.from(text(path.join(moduleFolder, 'maker.js'))).toString('base64')),
+  carried('maker-module', read(path.join(moduleFolder, 'maker.wasm')).toString('base64')),
+  carried('maker-worker-script',
+          Buffer.from(text(path.join(here, 'maker_worker.js'))).toString('base64')),
+].join('\n'));
+put('<script src="maker_page.js"></script>',
+    `<script>\n${inline("maker_page.js", text(path.join(here, "maker_page.js")), 'script')}</script>`);
+fs.writeFileSync(out, html);

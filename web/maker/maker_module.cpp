@@ -1,0 +1,124 @@
+// The maker page's module: what board make does for one board file, in the browser. The page's
+// worker puts the board file and the templates in the module's file system and calls these;
+// each does what the board tool or the capture tool does with the same arguments, through the
+// same functions, so the files it leaves are byte for byte the tools' own.
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bannerad/board_file/banner_board_file.h"
+#include "bannerad/board_file/banner_board_writer.h"
+#include "bannerad/hosts/password_setting.h"
+#include "bannerad/infoscreen.h"
+#include "boardfile/board_file.h"
+#include "boardfile/board_texts.h"
+#include "programs/board/dos_programs.h"
+#include "programs/board/make_web.h"
+#include "programs/board/new_board.h"
+#include "tunnelad/board_file/tunnel_board_file.h"
+#include "tunnelad/board_file/tunnel_board_writer.h"
+
+int tunnelad_capture_main(int argc, char** argv);
+int bannerad_capture_main(int argc, char** argv);
+
+namespace {
+
+// What the last call returns to the page, kept until the next.
+std::string gAnswer;
+
+const char* Answer(std::string text) {
+  gAnswer = std::move(text);
+  return gAnswer.c_str();
+}
+
+// A password the programs would show, or null (as board make takes BANNERAD_PASSWORD).
+const char* Showable(const char* password) {
+  return password != nullptr && bannerad::IsShowablePassword(password) ? password : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+// board new's text.
+EMSCRIPTEN_KEEPALIVE const char* maker_new() { return Answer(board::NewBoardText()); }
+
+// board check PATH: the fault's one line, or "" for a board both ads take.
+EMSCRIPTEN_KEEPALIVE const char* maker_check(const char* path) {
+  try {
+    const boardfile::BoardFile file = boardfile::BoardFile::Read(path);
+    tunnelad::TunnelBoardSource(file);
+    bannerad::BannerBoardSource(file);
+  } catch (const boardfile::BoardFileError& e) {
+    return Answer(e.what());
+  }
+  return Answer("");
+}
+
+// BBSADS.ZIP of the board at path into out, from the DOS templates in folder: "" or what went
+// wrong.
+EMSCRIPTEN_KEEPALIVE const char* maker_zip(const char* path, const char* templates,
+                                           const char* password, const char* out) {
+  try {
+    const boardfile::BoardFile file = boardfile::BoardFile::Read(path);
+    const tunnelad::LoadedTunnelBoard tunnel(file);
+    const bannerad::LoadedBannerBoard banner(file);
+    board::DosTemplates found;
+    std::string zip, error;
+    if (!board::ReadDosTemplates(templates, found, error) ||
+        !board::DosZip(found, tunnel.Board(), banner.Board(), Showable(password), zip, error))
+      return Answer(error);
+    std::ofstream stream(out, std::ios::binary);
+    stream.write(zip.data(), static_cast<std::streamsize>(zip.size()));
+    return Answer(stream ? "" : std::string(out) + ": cannot be written");
+  } catch (const boardfile::BoardFileError& e) {
+    return Answer(e.what());
+  }
+}
+
+// The board's web page into out (index.html, board.toml and the single-file page) from the
+// ad page's files in templates: "" or what went wrong.
+EMSCRIPTEN_KEEPALIVE const char* maker_page(const char* path, const char* templates,
+                                            const char* password, const char* out) {
+  try {
+    const boardfile::BoardFile file = boardfile::BoardFile::Read(path);
+    const bannerad::LoadedBannerBoard banner(file);
+    const char* shown = Showable(password);
+    std::string error;
+    if (!board::MakeWebPage(
+            file.Text(),
+            boardfile::Cp437ToUtf8({banner.Board().name.text, banner.Board().name.length}),
+            templates, out, shown == nullptr ? "" : shown, error))
+      return Answer(error);
+  } catch (const boardfile::BoardFileError& e) {
+    return Answer(e.what());
+  }
+  return Answer("");
+}
+
+// One capture tool's run (tool "tunnelad" or "bannerad"), with its arguments one a line and
+// BANNERAD_PASSWORD set to password when it is not empty: the tool's exit status.
+EMSCRIPTEN_KEEPALIVE int maker_capture(const char* tool, const char* lines, const char* password) {
+  const std::string name = std::string(tool) + "-capture";
+  std::vector<std::string> words = {name};
+  for (std::string rest = lines; !rest.empty();) {
+    const size_t end = rest.find('\n');
+    words.push_back(rest.substr(0, end));
+    rest = end == std::string::npos ? "" : rest.substr(end + 1);
+  }
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  if (*password != '\0')
+    setenv(bannerad::kPasswordVariable, password, 1);
+  else
+    unsetenv(bannerad::kPasswordVariable);
+  const int argc = static_cast<int>(words.size());
+  return name == "tunnelad-capture" ? tunnelad_capture_main(argc, argv.data())
+                                    : bannerad_capture_main(argc, argv.data());
+}
+
+}  // extern "C"
