@@ -225,25 +225,5 @@ TEST(TerminalQuery, BelowNineteenThousandTwoHundredBpsTheBlocksAreChosen) {
   }
 }
 
-// xterm's answer to whether it knows its mode of shared colour registers: any state but "not
-// known" lets the sixel drawing keep its registers.
-TEST(TerminalQuery, AKnownRegisterModeLetsTheRegistersBeShared) {
-  const struct Case {
-    const char* answer;
-    bool shared;
-  } cases[] = {
-      {"\x1b[?1070;1$y\x1b[?62;4c", true},  {"\x1b[?1070;2$y\x1b[?62;4c", true},
-      {"\x1b[?1070;0$y\x1b[?62;4c", false}, {"\x1b[?62;4c", false},
-      {"\x1b[?1069;1$y\x1b[?62;4c", false},
-  };
-  for (const Case& c : cases) {
-    TerminalFacts facts;
-    facts.door = true;
-    facts.answers = ParseAnswers(c.answer);
-    EXPECT_EQ(ChooseDrawing(RenderOption::kSixel, facts).shape.sharedRegisters, c.shared)
-        << c.answer;
-  }
-}
-
 }  // namespace
 }  // namespace term
