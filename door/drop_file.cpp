@@ -31,6 +31,16 @@ using drop_lines::Upper;
 // Longer than any drop file: a file this big is not one, and is not read whole into memory.
 constexpr std::streamsize kMaxFileBytes = 64 * 1024;
 
+// A speed is read where it can be and left unknown where not: no caller is turned away for it.
+// DORINFOn.DEF writes it with its line settings ("9600 BAUD,N,8,1").
+uint32_t SpeedOf(std::string_view text) {
+  text = drop_lines::Trimmed(text);
+  size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  const std::optional<int64_t> bps = drop_lines::ParseNumber(text.substr(0, digits), false);
+  return bps ? static_cast<uint32_t>(std::clamp<int64_t>(*bps, 0, 1000 * 1000 * 1000)) : 0;
+}
+
 int64_t ClampSeconds(int64_t seconds) { return std::clamp<int64_t>(seconds, 0, kMaxSecondsLeft); }
 int64_t SecondsOfMinutes(int64_t minutes) {
   return ClampSeconds(std::clamp<int64_t>(minutes, -1, kSaturated) * 60);
@@ -47,6 +57,7 @@ bool ParseDoor32Sys(const Fields& f, DropFile& drop, std::string& problem) {
     return false;
   }
   drop.line = *type == 0 ? DropLine::kLocal : *type == 1 ? DropLine::kSerial : DropLine::kTelnet;
+  drop.bps = SpeedOf(f.Text(3));
   if (drop.line != DropLine::kLocal) {
     const std::optional<int64_t> handle = f.Number(2, "comm handle", false, problem);
     if (!handle) return false;
@@ -73,6 +84,7 @@ bool ParseDoorSys(const Fields& f, DropFile& drop, std::string& problem) {
   const std::optional<DropLine> line = f.ComPort(1, problem);
   if (!line) return false;
   drop.line = *line;
+  drop.bps = SpeedOf(f.Text(2));
   std::string secondsProblem;
   const std::optional<int64_t> seconds = f.Number(18, "seconds left", false, secondsProblem);
   if (seconds) {
@@ -103,6 +115,7 @@ bool ParseDorinfoDef(const Fields& f, DropFile& drop, std::string& problem) {
   const std::optional<DropLine> line = f.ComPort(4, problem);
   if (!line) return false;
   drop.line = *line;
+  drop.bps = SpeedOf(f.Text(5));
   const std::optional<int64_t> minutes = f.Number(12, "minutes left", false, problem);
   if (!minutes) return false;
   drop.secondsLeft = SecondsOfMinutes(*minutes);

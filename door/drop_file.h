@@ -42,6 +42,9 @@ struct DropFile {
   int64_t secondsLeft = 0;    // 0..kMaxSecondsLeft
   bool ansi = true;           // false: the caller's terminal shows plain text only
   int columns = 0, rows = 0;  // the caller's screen, 1..255, where the file gives it; else 0
+  // The caller's line speed in bits a second, where the file gives it (DOOR32.SYS line 3,
+  // DOOR.SYS line 2, DORINFOn.DEF line 5); 0 for a local logon, a missing or unreadable one.
+  uint32_t bps = 0;
 };
 
 // The kind of drop file a file name (without its folder) is, whatever its letter case.

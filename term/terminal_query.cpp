@@ -103,12 +103,14 @@ DrawingChoice ChooseDrawing(RenderOption option, const TerminalFacts& facts) {
     case RenderOption::kCp437:
       choice.drawing = Drawing::kCp437;
       break;
-    case RenderOption::kAuto:
-      choice.drawing = !facts.ansi  ? Drawing::kCp437
-                       : a.sixel    ? Drawing::kSixel
-                       : shape.utf8 ? Drawing::kCells
-                                    : Drawing::kCp437;
+    case RenderOption::kAuto: {
+      const bool slow = facts.bps > 0 && facts.bps < kPictureBps;
+      choice.drawing = !facts.ansi || slow ? Drawing::kCp437
+                       : a.sixel           ? Drawing::kSixel
+                       : shape.utf8        ? Drawing::kCells
+                                           : Drawing::kCp437;
       break;
+    }
   }
   if (facts.givenColumns > 0 && facts.givenRows > 0) {
     shape.columns = facts.givenColumns;

@@ -83,16 +83,22 @@ struct TerminalFacts {
   const char* colorTerm = nullptr;      // COLORTERM
   const char* term = nullptr;           // TERM
   bool localeUtf8 = false;
+  uint32_t bps = 0;  // the line's speed: --bps, else the drop file's; 0 unknown
   TerminalAnswers answers;
 };
+
+// Below this a line carries too few pictures a second of sixel or UTF-8 cells for keys to show
+// at once (a frame of them takes seconds at 9600 bps): the code page 437 blocks are chosen.
+constexpr uint32_t kPictureBps = 19200;
 
 struct DrawingChoice {
   Drawing drawing = Drawing::kCp437;
   TerminalShape shape;
 };
 
-// The option given, else sixel where the terminal says so, UTF-8 cells where it takes UTF-8,
-// and code page 437 blocks otherwise (a plain-text caller too: nothing else could show it).
+// The option given, else code page 437 blocks on a line slower than kPictureBps, sixel where
+// the terminal says so, UTF-8 cells where it takes UTF-8, and code page 437 blocks otherwise
+// (a plain-text caller too: nothing else could show it).
 // The shape is held to Bounded, whoever gave it.
 DrawingChoice ChooseDrawing(RenderOption option, const TerminalFacts& facts);
 

@@ -189,3 +189,41 @@ TEST(TerminalQuery, TheWaitLastsWhileAnswersArrive) {
 }
 
 }  // namespace
+
+namespace term {
+namespace {
+
+// A slow line gets the code page 437 blocks whatever the terminal offers, unless the option
+// says otherwise; a speed not known leaves the terminal's answers to choose.
+TEST(TerminalQuery, BelowNineteenThousandTwoHundredBpsTheBlocksAreChosen) {
+  TerminalAnswers sixel;
+  sixel.answered = sixel.sixel = true;
+  TerminalAnswers utf8;
+  utf8.answered = true, utf8.utf8 = true;
+  const struct Case {
+    uint32_t bps;
+    RenderOption option;
+    TerminalAnswers answers;
+    Drawing drawing;
+  } cases[] = {
+      {9600, RenderOption::kAuto, sixel, Drawing::kCp437},
+      {2400, RenderOption::kAuto, utf8, Drawing::kCp437},
+      {19199, RenderOption::kAuto, sixel, Drawing::kCp437},
+      {19200, RenderOption::kAuto, sixel, Drawing::kSixel},
+      {115200, RenderOption::kAuto, sixel, Drawing::kSixel},
+      {38400, RenderOption::kAuto, utf8, Drawing::kCells},
+      {0, RenderOption::kAuto, sixel, Drawing::kSixel},
+      {9600, RenderOption::kSixel, sixel, Drawing::kSixel},
+      {9600, RenderOption::kCells, utf8, Drawing::kCells},
+  };
+  for (const Case& c : cases) {
+    TerminalFacts facts;
+    facts.door = true;
+    facts.bps = c.bps;
+    facts.answers = c.answers;
+    EXPECT_EQ(ChooseDrawing(c.option, facts).drawing, c.drawing) << c.bps << " bps";
+  }
+}
+
+}  // namespace
+}  // namespace term

@@ -129,8 +129,9 @@ pass "tunnelad's failure report"
 # program, then says "ended STATUS" on the screen, in whatever colours the program left.
 node="$work/node"
 mkdir -p "$node"
-# A DOOR.SYS of a caller on this pseudo-terminal (COM1:, an hour left, ANSI).
-printf '%s\r\n' COM1: 2400 8 1 19200 Y Y Y Y 'Jo Caller' 'Dayton, OH' 555-1212 555-1212 \
+# A DOOR.SYS of a caller on this pseudo-terminal (COM1: at 38,400 bps, which draws in the
+# terminal's own screen as the tunnel does at full speed, an hour left, ANSI).
+printf '%s\r\n' COM1: 38400 8 1 19200 Y Y Y Y 'Jo Caller' 'Dayton, OH' 555-1212 555-1212 \
   SECRET 110 5 01/01/99 3600 60 GR >"$node/DOOR.SYS"
 cat >"$work/run-case" <<'EOF'
 dir=$1

@@ -133,6 +133,7 @@ void DoorHost::Setup() {
   facts.colorTerm = std::getenv("COLORTERM");
   facts.term = std::getenv("TERM");
   facts.localeUtf8 = door::LocaleAsksUtf8();
+  facts.bps = options_.bps != 0 ? options_.bps : options_.lineBps;
   // A plain-text caller's terminal would show the query as text.
   if (options_.ansi && session_.HasInput()) {
     Ask();

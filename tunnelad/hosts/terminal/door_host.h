@@ -37,7 +37,8 @@ namespace tunnelad {
 struct DoorOptions {
   uint32_t bps = 0;  // 0: as fast as the line takes it
   term::RenderOption render = term::RenderOption::kAuto;
-  bool ansi = true;  // the drop file's emulation
+  bool ansi = true;      // the drop file's emulation
+  uint32_t lineBps = 0;  // the drop file's speed of the caller's line; 0 unknown
 };
 
 // Runs the ad on an opened line; returns the program's status.

@@ -61,8 +61,9 @@ const char* const kTerminalUsage =
     "                   program with one line PATH: what is wrong, and status 2. A drop\n"
     "                   file's path given alone is taken as --dropfile's\n"
     "  --render KIND    sixel, cells (UTF-8 characters in colour) or cp437 (code page 437\n"
-    "                   blocks in 16 colours); by default the drop file's emulation and the\n"
-    "                   terminal's answers to a query choose, else cp437\n"
+    "                   blocks in 16 colours); by default cp437 on a line below 19,200 bps\n"
+    "                   (the drop file's speed, or --bps), else the drop file's emulation\n"
+    "                   and the terminal's answers to a query choose, else cp437\n"
     "  --minutes N      the caller's time left, 0 to 1440 minutes, instead of the drop file's\n"
     "  --bps N          sends at most N bits a second, 10 a byte, as a modem line would\n";
 
@@ -127,6 +128,7 @@ int TerminalMain(int argc, char** argv, const char* usage) {
     drop = door::ReadDropFile(dropPath, problem);
     if (!drop) return cli::ReportProblem(kProgram, problem, cli::kExitBadDropFile);
     options.ansi = drop->ansi;
+    options.lineBps = drop->bps;
   }
   const door::LinePlan plan = door::PlanLine(drop, minutes, door::CharsetOption::kAuto,
                                              isatty(STDIN_FILENO) != 0, door::LocaleAsksUtf8());
