@@ -46,6 +46,7 @@ add_subdirectory(door)
 add_subdirectory(term)
 add_subdirectory(tunnelad)
 add_subdirectory(bannerad)
+add_subdirectory(programs)
 
 # The board the tests start the doors from under Wine (tests/windows/); not in the zip.
 add_executable(door32_board tests/windows/door32_board.cpp)
