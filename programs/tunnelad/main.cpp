@@ -21,8 +21,8 @@
 #include "cli/arguments.h"
 #include "cli/exit_status.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
-#include "tunnelad/hosts/terminal/terminal_main.h"
 #include "tunnelad/hosts/sdl2_x11/window_host.h"
+#include "tunnelad/hosts/terminal/terminal_main.h"
 #include "tunnelad/tunnelad.h"
 
 namespace tunnelad {
