@@ -333,7 +333,7 @@ def run_in_console(prefix, windir, ad, args, key):
 CONSOLE_CASES = [
     ('tunnelad', ['--render', 'cp437'], b'\x1b', 0, b'\x1b[0m\x1b[H\x1b[2J\x1b[?25h'),
     ('tunnelad', ['--render', 'cp437'], b'\x03', 255, b'\x1b[0m\x1b[H\x1b[2J\x1b[?25h'),
-    ('tunnelad', [], b'\x1b', 0, b'\x1b[?25h\x1b[?1049l'),
+    ('tunnelad', ['--terminal'], b'\x1b', 0, b'\x1b[?25h\x1b[?1049l'),
     ('bannerad', [], b'\x03', 255, b'^C\x1b[B\r\x1b[0m'),
 ]
 
