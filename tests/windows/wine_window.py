@@ -10,8 +10,9 @@ window's frame itself there, so the client area is found in the desktop's dump a
 place the whole expected picture stands, framed. TUNNELAD_WINDOW_PASSES=N makes the window
 hold the picture of pass N on the capture tool's virtual clock, so the client area must equal
 `tunnelad-capture --passes N`, letterboxed with the host kit's rows and columns, pixel for
-pixel. Keys sent with xdotool reach Wine's window only now and then here, so the keys of a
-case's table are empty for now and each run is ended from outside; without a display the
+pixel. The keys go through the X server's test extension with the focus on the program's
+window, as a keyboard's would (Wine takes a synthetic key sent to a window only now and then):
+F11 and Alt+Enter switch to fullscreen and back, Esc ends the run with 0. Without a display the
 program must say "Illegal function call" and end with 1.
 """
 import os
@@ -32,8 +33,9 @@ SCREEN = (1280, 1024)
 # name, arguments, the client size first seen, the keys that follow (each then checked: the
 # client size after it, or None for the key that ends the run).
 CASES = [
-    ('plain', [], (960, 720), []),
-    ('full', ['--fullscreen'], SCREEN, []),
+    ('plain', [], (960, 720), [('F11', SCREEN), ('alt+Return', (960, 720)), ('Escape', None)]),
+    ('sized', ['--window', '640x480'], (640, 480), [('Escape', None)]),
+    ('full', ['--fullscreen'], SCREEN, [('Escape', None)]),
 ]
 
 
@@ -92,6 +94,11 @@ def wait_for_picture(tool, desktop, rows, work, what, seconds=15):
          f'tunnelad-capture --passes {PASSES} pixel for pixel')
 
 
+def send_key(window, key):
+    xdotool('windowfocus', '--sync', window)
+    xdotool('key', key)
+
+
 def xdotool(*args):
     return subprocess.run(['xdotool'] + list(args), capture_output=True, text=True,
                           timeout=20).stdout.split()
@@ -126,7 +133,7 @@ def run_case(prefix, program, capture, tool, work, case, display):
               f'tunnelad-capture --passes {PASSES}, pixel for pixel')
         for key, after in keys:
             sent = time.monotonic()
-            xdotool('key', '--window', window, key)
+            send_key(window, key)
             if after is not None:
                 wait_for_picture(tool, found[0], expected_rows(capture, *after), work,
                                  f'{what}, then {key}')
@@ -139,7 +146,7 @@ def run_case(prefix, program, capture, tool, work, case, display):
                     out, err = ad.communicate(timeout=1.5)
                     break
                 except subprocess.TimeoutExpired:
-                    xdotool('key', '--window', window, key)
+                    send_key(window, key)
             else:
                 fail(f'{what}: {key} did not end it')
             if ad.returncode != 0:
