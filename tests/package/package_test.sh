@@ -380,9 +380,15 @@ fresh_make() {
   [ "$status" = 0 ] && ! grep -q '^FAIL' "$work/fresh.log" || { echo "FAIL: see above" >&2; exit 1; }
   [ ! -s "$work/compilers" ] || fail "the fresh root has a compiler: $(tr '\n' ' ' <"$work/compilers")"
   local file
-  for file in BBSADS.ZIP tunnelad.png tunnelad.gif bannerad.png bannerad.gif bannerad.ans bannerad.cast; do
+  for file in BBSADS.ZIP BBSADS-WIN.ZIP tunnelad.png tunnelad.gif bannerad.png bannerad.gif \
+      bannerad.ans bannerad.cast; do
     [ -s "$work/made/$file" ] || fail "board make in the fresh root wrote no $file"
   done
+  # The Windows zip holds both programs, each with the board filled in.
+  local listed
+  listed=$(unzip -Z1 "$work/made/BBSADS-WIN.ZIP" 2>/dev/null)
+  grep -qx tunnelad.exe <<<"$listed" && grep -qx bannerad.exe <<<"$listed" ||
+    fail "BBSADS-WIN.ZIP holds $(tr '\n' ' ' <<<"$listed")"
   DOS_TEST_MADE=$work/made DOS_TEST_BOARD=$board bash "$root/tests/dos/dos_test.sh" made "$dir/dos" \
     "$dir/tree/bin/tunnelad-capture" "$dir/tree/bin/bannerad-capture"
   case $? in
