@@ -91,6 +91,8 @@ BoardFile::Section BoardFile::Open(std::string_view name,
   return section;
 }
 
+bool BoardFile::Has(std::string_view name) const { return parsed_->root.get(name) != nullptr; }
+
 void BoardFile::RejectOtherSections() const {
   for (const auto& [key, value] : parsed_->root) {
     bool known = false;

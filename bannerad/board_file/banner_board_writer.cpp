@@ -35,7 +35,7 @@ std::string WrittenNumber(const BoardText& number) {
 
 }  // namespace
 
-std::string bannerad::BuiltInBannerSection() {
+std::string bannerad::BuiltInBannerSection(bool ownNameAndNumber) {
   const BannerBoard& b = kBuiltInBoard;
   const auto list = [](const BoardText* texts, uint8_t count) {
     std::string out = "[\n";
@@ -49,21 +49,27 @@ std::string bannerad::BuiltInBannerSection() {
       "# starts or ends with a blank; the colours pick out the ends of each line, every "
       "\xE2\x96\xA0\n"
       "# and [, ], and what stands between brackets, whatever the texts are.\n"
-      "[bannerad]\n"
-      "# Row 3 and the marquee: 3 to 40 characters.\n"
-      "name = " +
-      boardfile::TomlString(View(b.name)) +
-      "\n"
-      "# The dial-in number, 7 to 15 digits and a + before them if you like, in groups of your\n"
-      "# own (- . ( ) / or blanks between them): the marquee shows the groups joined by dots,\n"
-      "# row 17 spells it out in words.\n"
-      "number = \"" +
-      WrittenNumber(b.dialInNumber) +
-      "\"\n"
+      "[bannerad]\n";
+  if (ownNameAndNumber)
+    out +=
+        "# Row 3 and the marquee: 3 to 40 characters.\n"
+        "name = " +
+        boardfile::TomlString(View(b.name)) +
+        "\n"
+        "# The dial-in number, 7 to 15 digits and a + before them if you like, in groups of your\n"
+        "# own (- . ( ) / or blanks between them): the marquee shows the groups joined by dots,\n"
+        "# row 17 spells it out in words.\n"
+        "number = \"" +
+        WrittenNumber(b.dialInNumber) + "\"\n";
+  else
+    out +=
+        "# Row 3 and the marquee show [board]'s name, row 17 spells out its number; a name or\n"
+        "# number = \"...\" here is this ad's own.\n";
+  out +=
       "# Whether a zero of the number shows as the letter O (\"O\" in the marquee, \"o\" in\n"
       "# words), or as a zero (\"0\", \"zero\").\n"
       "zeros_as_o = " +
-      (b.zeroAsLetterO ? "true" : "false") +
+      std::string(b.zeroAsLetterO ? "true" : "false") +
       "\n"
       "# Row 4: the software \xE2\x96\xA0 the speeds \xE2\x96\xA0 the files.\n"
       "software = " +
@@ -94,10 +100,15 @@ std::string bannerad::BuiltInBannerSection() {
       "# which is a setting of each program (BANNERAD_PASSWORD), never part of this file.\n"
       "rules = " +
       list(b.ruleLines, kRuleLineCount) +
-      "# The signature of the ANSI art bannerad-capture writes: up to 20 characters each.\n"
-      "ans_author = " +
-      boardfile::TomlString(kAnsAuthor) + "\nans_group = " + boardfile::TomlString(kAnsGroup) +
-      "\n";
+      (ownNameAndNumber
+           ? std::string("# The signature of the ANSI art bannerad-capture writes: up to 20 "
+                         "characters each.\n"
+                         "ans_author = ") +
+                 boardfile::TomlString(kAnsAuthor) +
+                 "\nans_group = " + boardfile::TomlString(kAnsGroup) + "\n"
+           : "# The ANSI art bannerad-capture writes is signed by [board]'s sysop and name;\n"
+             "# ans_author = \"...\" and ans_group = \"...\" (up to 20 characters each) sign "
+             "it here.\n");
   return out;
 }
 

@@ -43,8 +43,9 @@ constexpr const char* kUsage =
     "       board source FILE [--tunnelad OUT.cpp] [--bannerad OUT.cpp]\n"
     "Writes, checks and compiles board files, the TOML files that hold the texts of both ads.\n"
     "\n"
-    "  new FILE     writes the built-in boards as a commented board file to edit; FILE must\n"
-    "               not exist yet\n"
+    "  new FILE     writes a commented board file to edit: one board, its name, number and\n"
+    "               sysop in [board], and what only each ad shows in its own table; FILE\n"
+    "               must not exist yet\n"
     "  check FILE   reads FILE as tunnelad and bannerad would, and says what is wrong\n"
     "  make FILE DIR  writes into the folder DIR every file to post or upload for FILE's\n"
     "               board: BBSADS.ZIP (TUNNELAD.COM, BANNERAD.COM, FILE_ID.DIZ,\n"
@@ -94,13 +95,31 @@ int Write(std::initializer_list<Output> wanted) {
   return 0;
 }
 
+// The [board] table of a new file: the built-in banner's board, which both ads then show.
+std::string NewSharedTable() {
+  const bannerad::BoardText& number = bannerad::kBuiltInBoard.dialInNumber;
+  std::string written(number.text, number.length);
+  for (char& c : written)
+    if (c == bannerad::kNumberGroupJoin) c = '-';
+  return "# The board both ads advertise: its name (3 to 40 characters; the tunnel spaces its\n"
+         "# letters out, so at most 20 for its title), its dial-in number (7 to 15 digits, a +\n"
+         "# before them if you like, in groups written with - . ( ) / or blanks) and its sysop.\n"
+         "# Each ad's own table below holds what only that ad shows, and may set a name or\n"
+         "# number of its own.\n"
+         "[board]\n"
+         "name = " +
+         boardfile::TomlString(bannerad::kBoardName) +
+         "\nnumber = " + boardfile::TomlString(written) +
+         "\nsysop = " + boardfile::TomlString(bannerad::kAnsAuthor) + "\n";
+}
+
 int New(const std::string& path) {
   struct stat status;
   if (::stat(path.c_str(), &status) == 0)
     return cli::ReportProblem(kProgram, {path, "exists already; board new writes only new files"});
-  return Write(
-      {{"new", path,
-        kFileHeader + tunnelad::BuiltInTunnelSection() + "\n" + bannerad::BuiltInBannerSection()}});
+  return Write({{"new", path,
+                 kFileHeader + NewSharedTable() + "\n" + tunnelad::SharedTunnelSection() + "\n" +
+                     bannerad::BuiltInBannerSection(/*ownNameAndNumber=*/false)}});
 }
 
 int Source(const boardfile::BoardFile& file, int argc, char** argv) {
