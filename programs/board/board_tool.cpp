@@ -27,6 +27,7 @@
 #include "programs/board/dos_programs.h"
 #include "programs/board/make.h"
 #include "programs/board/make_web.h"
+#include "programs/board/same_board.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/board_file/tunnel_board_writer.h"
 #include "tunnelad/content.h"
@@ -46,7 +47,9 @@ constexpr const char* kUsage =
     "  new FILE     writes a commented board file to edit: one board, its name, number and\n"
     "               sysop in [board], and what only each ad shows in its own table; FILE\n"
     "               must not exist yet\n"
-    "  check FILE   reads FILE as tunnelad and bannerad would, and says what is wrong\n"
+    "  check FILE   reads FILE as tunnelad and bannerad would, and says what is wrong; a\n"
+    "               file whose two ads name different boards or numbers is one line of\n"
+    "               warning, with status 0\n"
     "  make FILE DIR  writes into the folder DIR every file to post or upload for FILE's\n"
     "               board: BBSADS.ZIP (TUNNELAD.COM, BANNERAD.COM, FILE_ID.DIZ,\n"
     "               README.TXT), tunnelad.png, tunnelad.gif, bannerad.png, bannerad.gif,\n"
@@ -235,6 +238,10 @@ int main(int argc, char** argv) {
       const boardfile::BoardFile file = boardfile::BoardFile::Read(path);
       tunnelad::TunnelBoardSource(file);
       bannerad::BannerBoardSource(file);
+      // Both ads can show the file; that they still show one board is the sysop's choice.
+      const std::string different = board::DifferentBoards(
+          tunnelad::LoadedTunnelBoard(file).Board(), bannerad::LoadedBannerBoard(file).Board());
+      if (!different.empty()) cli::ReportProblem(kProgram, {path, "warning: " + different});
       return 0;
     }
     if (command == "source") return Source(boardfile::BoardFile::Read(path), argc - 2, argv + 2);
