@@ -14,12 +14,13 @@
 #include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/hosts/password_setting.h"
 #include "bannerad/infoscreen.h"
+#include "boardfile/board_texts.h"
+#include "cli/exit_status.h"
 #include "programs/board/capture_runs.h"
 #include "programs/board/dos_programs.h"
 #include "programs/board/made_folder.h"
 #include "programs/board/make_web.h"
-#include "boardfile/board_texts.h"
-#include "cli/exit_status.h"
+#include "programs/board/picture_lengths.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 
 namespace board {
@@ -96,19 +97,26 @@ Made MakeFiles(const MakeRequest& request, const std::string& boardText,
   const fs::path share = ShareFolder();
   const char* password = MakeTimePassword();
   const std::string board = fs::absolute(request.boardPath).string();
+  // The moving pictures loop (picture_lengths.h): every message once, whole marquee rounds.
+  const std::string passes = std::to_string(TunnelLoopPasses(tunnel.Board()));
+  const std::string frames = std::to_string(BannerLoopFrames(banner.Board()));
   std::vector<CaptureRun> runs = {
       {"tunnelad-capture",
        {"--board", board, "--passes", "230", "--scale", "5x6", "--png", folder / "tunnelad.png"}},
-      {"tunnelad-capture", {"--board", board, "--passes", "234", "--gif", folder / "tunnelad.gif"}},
+      {"tunnelad-capture",
+       {"--board", board, "--passes", passes, "--scale", kTunnelGifScale, "--gif",
+        folder / "tunnelad.gif"}},
       {"bannerad-capture",
        {"--board", board, "--frames", "22", "--scale", "3x4", "--png", folder / "bannerad.png",
-        "--gif", folder / "bannerad.gif", "--ans", folder / "bannerad.ans", "--cast",
-        folder / "bannerad.cast"}}};
+        "--ans", folder / "bannerad.ans"}},
+      {"bannerad-capture",
+       {"--board", board, "--frames", frames, "--scale", kBannerGifScale, "--gif",
+        folder / "bannerad.gif", "--cast", folder / "bannerad.cast"}}};
   if (request.videos) {
     runs.push_back({"tunnelad-capture",
-                    {"--board", board, "--passes", "234", "--video", folder / "tunnelad.mp4"}});
+                    {"--board", board, "--passes", passes, "--video", folder / "tunnelad.mp4"}});
     runs.push_back({"bannerad-capture",
-                    {"--board", board, "--frames", "22", "--scale", "3x4", "--video",
+                    {"--board", board, "--frames", frames, "--scale", "3x4", "--video",
                      folder / "bannerad.mp4"}});
   }
   Made made;
