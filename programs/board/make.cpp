@@ -13,6 +13,7 @@
 
 #include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/hosts/password_setting.h"
+#include "bannerad/hosts/terminal/password_file.h"
 #include "bannerad/infoscreen.h"
 #include "boardfile/board_texts.h"
 #include "cli/exit_status.h"
@@ -39,11 +40,12 @@ int Refuse(const std::string& message, int status = cli::kExitNotMade) {
 // The files every make writes, looked at before anything is made so that a folder that holds
 // someone else's file of one of these names is refused at once; the page's other files are
 // looked at once they are made.
-std::vector<std::string> KnownOutputs(bool videos) {
+std::vector<std::string> KnownOutputs(bool videos, const char* password) {
   std::vector<std::string> names = {
       "BBSADS.ZIP",   "tunnelad.png",  "tunnelad.gif",   "bannerad.png",   "bannerad.gif",
       "bannerad.ans", "bannerad.cast", "web/index.html", "web/board.toml", "web/bbs-ads.html"};
   if (videos) names.insert(names.end(), {"tunnelad.mp4", "bannerad.mp4"});
+  if (password != nullptr) names.push_back(bannerad::kPasswordFileName);
   return names;
 }
 
@@ -134,6 +136,9 @@ Made MakeFiles(const MakeRequest& request, const std::string& boardText,
       ReadDosTemplates((share / "dos").string(), templates, made.error) &&
       DosZip(templates, tunnel.Board(), banner.Board(), password, zip, made.error) &&
       WriteFile(folder / "BBSADS.ZIP", zip, made.error) &&
+      // The door's copy of the password: bannerad --password-file.
+      (password == nullptr ||
+       bannerad::WritePasswordFile(folder / bannerad::kPasswordFileName, password, made.error)) &&
       MakeWebPage(boardText,
                   boardfile::Cp437ToUtf8({banner.Board().name.text, banner.Board().name.length}),
                   share / "web", folder / "web", password == nullptr ? "" : password, made.error);
@@ -181,7 +186,7 @@ int Make(const MakeRequest& request) {
   if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0)
     return Refuse(folder.shown + ": another board make is writing into it");
   const OwnFiles own = folder.exists ? OwnFiles::Read(folder.path) : OwnFiles();
-  if (folder.exists && !MayWriteAll(own, folder, KnownOutputs(request.videos),
+  if (folder.exists && !MayWriteAll(own, folder, KnownOutputs(request.videos, MakeTimePassword()),
                                     boardKnown ? &boardFile : nullptr, error))
     return Refuse(error, cli::kExitUsage);
 

@@ -77,6 +77,12 @@ BANNERAD_PASSWORD=lantern "$board" zip "$file" "$work/bad.zip" 2>"$work/said" ||
 [ "$(cat "$work/said")" = "board: BANNERAD_PASSWORD: not 7 capital letters A-Z; the programs show the mask" ] ||
   fail "a bad password was said as '$(cat "$work/said")'"
 cmp -s "$work/bad.zip" "$work/first.zip" || fail "a bad password changed the zip"
+# board make gives the door the same password: bannerad.password, for the owner's eyes only.
+BANNERAD_PASSWORD=LANTERN "$board" make "$file" "$work/with-password" || fail "board make with a password"
+[ "$(cat "$work/with-password/bannerad.password")" = LANTERN ] || fail "bannerad.password lacks the password"
+[ "$(stat -c %a "$work/with-password/bannerad.password")" = 600 ] ||
+  fail "bannerad.password can be read by others: $(stat -c %a "$work/with-password/bannerad.password")"
+[ -e "$work/made/bannerad.password" ] && fail "a make without a password wrote bannerad.password"
 
 # --- All or none: a board tool with no templates or capture tools beside it writes nothing,
 # and leaves an older folder as it was.
