@@ -11,7 +11,12 @@ namespace tunnelad {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kKeys = {"title", "number", "messages", "scroll"};
+constexpr std::array<std::string_view, 5> kKeys = {"title", "number", "messages", "scroll",
+                                                   "kiosk_key"};
+// The kiosk's key: one a keyboard types the same on every layout's first level or with Shift,
+// printable ASCII without the space.
+constexpr char kFirstKioskKey = '!';
+constexpr char kLastKioskKey = '~';
 
 std::string Limits(const char* what, int least, int most) {
   if (least == most) return std::string(what) + " " + std::to_string(least);
@@ -187,6 +192,15 @@ LoadedTunnelBoard::LoadedTunnelBoard(const boardfile::BoardFile& file) {
     scroll = builtIn(kBuiltInBoard.scrollText);
   }
 
+  if (own && own->Has("kiosk_key")) {
+    const boardfile::FileText key = own->Text("kiosk_key");
+    if (key.chars.size() != 1 || key.chars[0] < kFirstKioskKey || key.chars[0] > kLastKioskKey)
+      file.Fail(key.place,
+                "tunnelad.kiosk_key takes one character of ASCII you can see: a letter, a digit "
+                "or a sign");
+    kioskKey_ = key.chars[0];
+  }
+
   // Lengths beyond what a Text counts are refused before one is made of them.
   const auto text = [](const std::string& chars) {
     return tunnelad::Text{chars.data(),
@@ -249,7 +263,7 @@ ChosenTunnelBoard TunnelBoardFor(const std::string& path) {
     boardfile::ReportBoardFileError(error);
     return {nullptr};
   }
-  return {&loaded->Board()};
+  return {&loaded->Board(), loaded->KioskKey()};
 }
 
 }  // namespace tunnelad

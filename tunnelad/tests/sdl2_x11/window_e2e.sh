@@ -17,6 +17,8 @@
 #       manager_fullscreen
 #                  with openbox running, --fullscreen starts there and hides the pointer on the
 #                  whole screen
+#       kiosk      --kiosk covers the screen and stays through Esc, a close request and F11;
+#                  SIGTERM ends it with status 0, and so does the board file's kiosk_key
 #   window_e2e.sh measure TUNNELAD CAPTURE X11_TOOL SECONDS
 #       passes per second, told from the credit line in two screenshots SECONDS apart, and
 #       the CPU time the program used between them (not a test: it only reports)
@@ -448,9 +450,35 @@ edges() {
   echo "PASS: the window's edges are told in the program's own words"
 }
 
+# The kiosk: nothing a passer-by can do at the screen ends it; the operator's signal or key does.
+kiosk() {
+  ad_args=(--kiosk --window 640x480)
+  start_ad
+  wait_for_size 1280x1024
+  xdotool windowfocus --sync "$window"
+  xdotool key Escape F11 alt+Return
+  window_x11_tool close "$window"
+  sleep 1
+  kill -0 "$ad" 2>/dev/null || { cat "$work/ad.log"; fail "Esc, F11 or a close ended the kiosk"; }
+  [ "$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')" = 1280x1024 ] ||
+    fail "F11 or Alt+Enter took the kiosk out of fullscreen"
+  end_ad_with "SIGTERM" kill -TERM "$ad"
+
+  printf '[board]\nname = "Harbourmaster BBS"\n[tunnelad]\nkiosk_key = "Q"\n' >"$work/kiosk.toml"
+  ad_args=(--kiosk --board "$work/kiosk.toml")
+  start_ad
+  xdotool windowfocus --sync "$window"
+  xdotool key q Escape
+  sleep 0.5
+  kill -0 "$ad" 2>/dev/null || fail "a key other than the board's kiosk_key ended the kiosk"
+  end_ad_with "the board's kiosk_key" xdotool key shift+q
+  ad_args=()
+  echo "PASS: the kiosk ignores Esc, closing and F11, and ends on SIGTERM and on its own key"
+}
+
 # One part of the checks under a private Xvfb of its own, so that the parts run side by side:
 # under_xvfb PART TUNNELAD CAPTURE X11_TOOL.
-xvfb_parts="basics placement saver bus manager manager_fullscreen edges"
+xvfb_parts="basics placement saver bus manager manager_fullscreen edges kiosk"
 under_xvfb() {
   local part=$1
   shift
