@@ -13,6 +13,8 @@ std::optional<SharedBoard> ReadSharedBoard(const BoardFile& file) {
   take("name", shared.name);
   take("number", shared.number);
   take("sysop", shared.sysop);
+  if (section.Has("file_id")) shared.fileId = section.TextList("file_id");
+  if (section.Has("readme")) shared.readme = section.TextList("readme");
   return shared;
 }
 

@@ -1,6 +1,6 @@
 // The [board] table of a board file: what both ads say of one board, its name, its dial-in
-// number and its sysop. Each ad's reader takes a key from here when its own section does not
-// set it, so that one name and one number are written once for both ads.
+// number and its sysop, and the texts of its DOS zip. Each ad's reader takes a key from here when
+// its own section does not set it, so that one name and one number are written once for both ads.
 #pragma once
 
 #include <array>
@@ -8,17 +8,22 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "boardfile/board_file.h"
 #include "boardfile/board_section.h"
 
 namespace boardfile {
 
-constexpr std::array<std::string_view, 3> kSharedBoardKeys = {"name", "number", "sysop"};
+constexpr std::array<std::string_view, 5> kSharedBoardKeys = {"name", "number", "sysop", "file_id",
+                                                              "readme"};
 
 struct SharedBoard {
   FilePlace place;  // of the [board] table, for a text made from it
   std::optional<FileText> name, number, sysop;
+  // The DOS zip's FILE_ID.DIZ and README.TXT in the board's words, a string a line, where the
+  // file gives them (board make's; the ads show neither).
+  std::optional<std::vector<FileText>> fileId, readme;
 };
 
 // The file's [board] table; nothing when the file has none. An unknown key in it, or a value

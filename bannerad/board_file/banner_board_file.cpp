@@ -31,9 +31,10 @@ namespace bannerad {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kKeys = {
-    "name",    "number", "zeros_as_o", "software", "speeds",     "files",
-    "support", "groups", "networks",   "rules",    "ans_author", "ans_group"};
+constexpr std::array<std::string_view, 16> kKeys = {
+    "name",    "number",       "zeros_as_o",     "software", "speeds",     "files",
+    "support", "groups",       "networks",       "rules",    "ans_author", "ans_group",
+    "call",    "right_now_at", "password_label", "digits"};
 constexpr std::array<std::string_view, 3> kGroupKeys = {"name", "tag", "role"};
 // Characters a dial-in number may be written with between its digit groups.
 constexpr const char* kNumberJoins = "-. ()/";
@@ -57,6 +58,14 @@ std::string LengthRule(BoardField field, uint8_t index) {
       return "3 to " + std::to_string(kMaxBoardNameLength) + " characters";
     case BoardField::kRuleLine:
       return "at least 3 characters";
+    case BoardField::kCallText:
+      return "0 to " + std::to_string(bannerad::kMaxCallTextLength) + " characters";
+    case BoardField::kAtText:
+      return "1 to " + std::to_string(bannerad::kMaxAtTextLength) + " characters";
+    case BoardField::kPasswordText:
+      return "1 to " + std::to_string(bannerad::kMaxPasswordTextLength) + " characters";
+    case BoardField::kDigitWord:
+      return "1 to " + std::to_string(bannerad::kMaxDigitWordLength) + " characters";
     case BoardField::kGroupTag:
       return index == 3 || index == 4 ? "none: row 10 shows no tags" : "at least 1 character";
     default:
@@ -177,6 +186,14 @@ BoardText& Slot(BannerBoard& b, BoardField field, uint8_t index) {
       return b.networkName;
     case BoardField::kRuleLine:
       return b.ruleLines[index];
+    case BoardField::kCallText:
+      return b.callText;
+    case BoardField::kAtText:
+      return b.atText;
+    case BoardField::kPasswordText:
+      return b.passwordText;
+    case BoardField::kDigitWord:
+      return b.digitWords[index];
   }
   return b.name;
 }
@@ -265,6 +282,19 @@ LoadedBannerBoard::LoadedBannerBoard(const boardfile::BoardFile& file) {
                    : builtInList(kBuiltInBoard.ruleLines, kRuleLineCount);
   for (uint8_t r = 0; r < kRuleLineCount; ++r)
     add(BoardField::kRuleLine, r, "bannerad.rules[" + std::to_string(r + 1) + "]", rules[r]);
+  // The fixed texts a caller reads, in the board's language; each the built-in one unless set.
+  const auto words = [&](BoardField field, const char* key, const BoardText& otherwise) {
+    add(field, 0, std::string("bannerad.") + key,
+        own && own->Has(key) ? own->Text(key) : builtIn(otherwise));
+  };
+  words(BoardField::kCallText, "call", kBuiltInBoard.callText);
+  words(BoardField::kAtText, "right_now_at", kBuiltInBoard.atText);
+  words(BoardField::kPasswordText, "password_label", kBuiltInBoard.passwordText);
+  const std::vector<boardfile::FileText> digits =
+      own && own->Has("digits") ? ListOf(*own, "digits", 10, "the words for 0 to 9")
+                                : builtInList(kBuiltInBoard.digitWords, 10);
+  for (uint8_t d = 0; d < 10; ++d)
+    add(BoardField::kDigitWord, d, "bannerad.digits[" + std::to_string(d + 1) + "]", digits[d]);
   for (const char* key : {"ans_author", "ans_group"}) {
     const bool author = std::strcmp(key, "ans_author") == 0;
     std::string& field = author ? ansAuthor_ : ansGroup_;

@@ -109,7 +109,19 @@ std::string bannerad::BuiltInBannerSection(bool ownNameAndNumber) {
            : "# The ANSI art bannerad-capture writes is signed by [board]'s sysop and name;\n"
              "# ans_author = \"...\" and ans_group = \"...\" (up to 20 characters each) sign "
              "it here.\n");
-  return out;
+  out +=
+      "# The texts a caller reads that are no board's, in the board's own language; each is\n"
+      "# the one below unless set: the marquee's call before the name (0 to 20 characters)\n"
+      "# and what stands between the name and the number (1 to 20), row 15's words before\n"
+      "# the password (1 to 40, not starting with a blank), and row 17's words for the\n"
+      "# digits 0 to 9 (1 to 8 characters each).\n"
+      "# call = " +
+      boardfile::TomlString(View(b.callText)) +
+      "\n# right_now_at = " + boardfile::TomlString(View(b.atText)) +
+      "\n# password_label = " + boardfile::TomlString(View(b.passwordText)) + "\n# digits = [";
+  for (uint8_t d = 0; d < 10; ++d)
+    out += (d == 0 ? "" : ", ") + boardfile::TomlString(View(b.digitWords[d]));
+  return out + "]\n";
 }
 
 std::string bannerad::BannerBoardSource(const boardfile::BoardFile& file) {
@@ -139,6 +151,9 @@ std::string bannerad::BannerBoardSource(const boardfile::BoardFile& file) {
          ",\n    .networkName = " + Literal(b.networkName) +
          ",\n    .ruleLines = " + list(b.ruleLines, kRuleLineCount) +
          "    .zeroAsLetterO = " + (b.zeroAsLetterO ? "true" : "false") +
-         ",\n};\n\n"
+         ",\n    .callText = " + Literal(b.callText) + ",\n    .atText = " + Literal(b.atText) +
+         ",\n    .passwordText = " + Literal(b.passwordText) +
+         ",\n    .digitWords = " + list(b.digitWords, 10) +
+         "};\n\n"
          "}  // namespace bannerad\n";
 }

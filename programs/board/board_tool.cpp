@@ -28,6 +28,7 @@
 #include "programs/board/make.h"
 #include "programs/board/make_web.h"
 #include "programs/board/same_board.h"
+#include "programs/board/zip_texts.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/board_file/tunnel_board_writer.h"
 #include "tunnelad/content.h"
@@ -172,8 +173,8 @@ int Fill(const boardfile::BoardFile& file, int count, char** programs) {
   return 0;
 }
 
-int Zip(const tunnelad::TunnelBoard& tunnel, const bannerad::BannerBoard& banner, int argc,
-        char** argv) {
+int Zip(const tunnelad::TunnelBoard& tunnel, const bannerad::BannerBoard& banner,
+        const board::ZipTexts& texts, int argc, char** argv) {
   std::string templates =
       (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" /
        "bbs-ads" / "dos")
@@ -193,8 +194,10 @@ int Zip(const tunnelad::TunnelBoard& tunnel, const bannerad::BannerBoard& banner
   board::DosTemplates found;
   std::string zip, error;
   const char* password = board::MakeTimePassword();
-  if (!board::ReadDosTemplates(templates, found, error) ||
-      !board::DosZip(found, tunnel, banner, password, zip, error))
+  if (!board::ReadDosTemplates(templates, found, error))
+    return cli::ReportProblem(kProgram, {"zip", error}, cli::kExitNotMade);
+  board::UseZipTexts(texts, found);
+  if (!board::DosZip(found, tunnel, banner, password, zip, error))
     return cli::ReportProblem(kProgram, {"zip", error}, cli::kExitNotMade);
   return Write({{"zip", plain[0], zip}});
 }
@@ -239,8 +242,10 @@ int main(int argc, char** argv) {
       tunnelad::TunnelBoardSource(file);
       bannerad::BannerBoardSource(file);
       // Both ads can show the file; that they still show one board is the sysop's choice.
-      const std::string different = board::DifferentBoards(
-          tunnelad::LoadedTunnelBoard(file).Board(), bannerad::LoadedBannerBoard(file).Board());
+      const bannerad::LoadedBannerBoard banner(file);
+      board::ReadZipTexts(file, banner.Board());
+      const std::string different =
+          board::DifferentBoards(tunnelad::LoadedTunnelBoard(file).Board(), banner.Board());
       if (!different.empty()) cli::ReportProblem(kProgram, {path, "warning: " + different});
       return 0;
     }
@@ -264,11 +269,12 @@ int main(int argc, char** argv) {
       return board::Make(request);
     }
     if (command == "zip" && path == "--built-in")
-      return Zip(tunnelad::kBuiltInBoard, bannerad::kBuiltInBoard, argc - 2, argv + 2);
+      return Zip(tunnelad::kBuiltInBoard, bannerad::kBuiltInBoard, {}, argc - 2, argv + 2);
     if (command == "zip") {
       const boardfile::BoardFile file = boardfile::BoardFile::Read(path);
-      return Zip(tunnelad::LoadedTunnelBoard(file).Board(),
-                 bannerad::LoadedBannerBoard(file).Board(), argc - 2, argv + 2);
+      const bannerad::LoadedBannerBoard banner(file);
+      return Zip(tunnelad::LoadedTunnelBoard(file).Board(), banner.Board(),
+                 board::ReadZipTexts(file, banner.Board()), argc - 2, argv + 2);
     }
     if (command == "fill") {
       if (argc < 4) return cli::ReportProblem(kProgram, {"fill", "takes at least one program"});

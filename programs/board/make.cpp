@@ -22,6 +22,7 @@
 #include "programs/board/made_folder.h"
 #include "programs/board/make_web.h"
 #include "programs/board/picture_lengths.h"
+#include "programs/board/zip_texts.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 
 namespace board {
@@ -93,7 +94,7 @@ struct Made {
 // the page are written.
 Made MakeFiles(const MakeRequest& request, const std::string& boardText,
                const tunnelad::LoadedTunnelBoard& tunnel, const bannerad::LoadedBannerBoard& banner,
-               const fs::path& folder, const SignalsWaited& signals) {
+               const ZipTexts& zipTexts, const fs::path& folder, const SignalsWaited& signals) {
   struct timespec start {};
   clock_gettime(CLOCK_MONOTONIC, &start);
   const fs::path share = ShareFolder();
@@ -134,6 +135,7 @@ Made MakeFiles(const MakeRequest& request, const std::string& boardText,
   std::string zip;
   const bool others =
       ReadDosTemplates((share / "dos").string(), templates, made.error) &&
+      (UseZipTexts(zipTexts, templates), true) &&
       DosZip(templates, tunnel.Board(), banner.Board(), password, zip, made.error) &&
       WriteFile(folder / "BBSADS.ZIP", zip, made.error) &&
       // The door's copy of the password: bannerad --password-file.
@@ -166,11 +168,13 @@ int Make(const MakeRequest& request) {
   std::string boardText;
   std::unique_ptr<const tunnelad::LoadedTunnelBoard> tunnel;
   std::unique_ptr<const bannerad::LoadedBannerBoard> banner;
+  ZipTexts zipTexts;
   try {
     const boardfile::BoardFile file = boardfile::BoardFile::Read(request.boardPath);
     boardText = file.Text();
     tunnel = std::make_unique<const tunnelad::LoadedTunnelBoard>(file);
     banner = std::make_unique<const bannerad::LoadedBannerBoard>(file);
+    zipTexts = ReadZipTexts(file, banner->Board());
   } catch (const boardfile::BoardFileError& e) {
     return boardfile::ReportBoardFileError(e);
   }
@@ -198,7 +202,7 @@ int Make(const MakeRequest& request) {
     SignalsWaited signals;
     fs::path staging;
     if (!MakeStaging(folder, staging, error)) return Refuse(error);
-    Made made = MakeFiles(request, boardText, *tunnel, *banner, staging, signals);
+    Made made = MakeFiles(request, boardText, *tunnel, *banner, zipTexts, staging, signals);
     if (made.ok && folder.exists &&
         !MayWriteAll(own, folder, FilesUnder(staging), boardKnown ? &boardFile : nullptr,
                      made.error))

@@ -69,9 +69,9 @@ std::string ZipArchive(std::span<const ZipEntry> entries) {
     const std::string deflated = Deflate(entry.bytes);
     const std::string& packed = deflated.empty() ? entry.bytes : deflated;
     const uint16_t method = deflated.empty() ? kStored : kDeflated;
-    const uint32_t crc = static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(entry.bytes.data()),
-              static_cast<uInt>(entry.bytes.size())));
+    const uint32_t crc =
+        static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(entry.bytes.data()),
+                                    static_cast<uInt>(entry.bytes.size())));
     const uint32_t offset = static_cast<uint32_t>(archive.size());
 
     Put32(archive, kLocalHeader);

@@ -39,7 +39,7 @@ TEST(PictureLengths, TheTextAdsPicturesAreWholeRoundsOfTheMarquee) {
       {"Gloamwardhollow", "313.555.0137", 51},  // the built-in board's 51
       {"Harbourmaster BBS", "+44.20.7946.0958", 57},
       {"Oxo", "555.0199", 35},
-      {"Forty Characters Of A Board Name Right X", "+44.20.7946.0958.433", 84},
+      {"Forty Characters Of A Board Name Right X", "+44.20.7946.0958", 80},
   };
   for (const auto& c : cases) {
     bannerad::BannerBoard board = bannerad::kBuiltInBoard;
