@@ -13,8 +13,6 @@ uint8_t MarqueeNumber(const BannerBoard& board, char* out) {
 }
 
 uint8_t SpellNumber(const BannerBoard& board, char* out) {
-  constexpr const char* kWords[10] = {"zero", "one", "two",   "three", "four",
-                                      "five", "six", "seven", "eight", "nine"};
   const BoardText& number = board.dialInNumber;
   uint8_t n = 0;
   uint8_t groups = 0;
@@ -29,8 +27,9 @@ uint8_t SpellNumber(const BannerBoard& board, char* out) {
     } else {
       if (inGroup) out[n++] = '.';
       inGroup = true;
-      const char* word = c == '0' && board.zeroAsLetterO ? "o" : kWords[c - '0'];
-      for (; *word != '\0'; ++word) out[n++] = *word;
+      const BoardText word =
+          c == '0' && board.zeroAsLetterO ? BoardText("o", 1) : board.digitWords[c - '0'];
+      for (uint8_t w = 0; w < word.length; ++w) out[n++] = word.text[w];
     }
   }
   return n;

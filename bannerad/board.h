@@ -44,6 +44,14 @@ struct BannerBoard {
   // Whether a zero of the number shows as the letter O ("O" in the marquee, "o" in words) or
   // as itself ("0", "zero").
   bool zeroAsLetterO = true;
+  // The fixed texts a caller reads, in the board's own language: the marquee's call before
+  // the name and the words between the name and the number, row 15's words before the
+  // password, and row 17's words for the digits 0 to 9.
+  BoardText callText = "Call ";
+  BoardText atText = " right now at ";
+  BoardText passwordText = "New User Password ";
+  BoardText digitWords[10] = {"zero", "one", "two",   "three", "four",
+                              "five", "six", "seven", "eight", "nine"};
 };
 
 // The colour rule of a line picks out its first, second, second-last and last characters, so a
@@ -60,8 +68,14 @@ constexpr char kNumberPlus = '+';
 // The number's longest text, which is also its longest form in the marquee: the '+', 15
 // digits and 14 joins.
 constexpr uint8_t kMaxDialInNumberLength = 1 + kMaxDialInDigits + kMaxDialInDigits - 1;
-// The number spelled out: the '+', at most 15 five-letter words and 14 joins.
-constexpr uint8_t kMaxSpelledNumberLength = 1 + kMaxDialInDigits * 5 + kMaxDialInDigits - 1;
+// The fixed texts' limits, and the number spelled out: the '+', at most 15 words of the
+// longest kind and 14 joins.
+constexpr uint8_t kMaxCallTextLength = 20;      // the marquee's call, before the name
+constexpr uint8_t kMaxAtTextLength = 20;        // between the name and the number
+constexpr uint8_t kMaxPasswordTextLength = 40;  // row 15 before the password
+constexpr uint8_t kMaxDigitWordLength = 8;      // a digit spelled out on row 17
+constexpr uint8_t kMaxSpelledNumberLength =
+    1 + kMaxDialInDigits * kMaxDigitWordLength + kMaxDialInDigits - 1;
 
 enum class BoardField : uint8_t {
   kName,
@@ -76,6 +90,10 @@ enum class BoardField : uint8_t {
   kSupport,
   kGroupRole,
   kFirstNetworkName,
+  kCallText,
+  kAtText,
+  kPasswordText,
+  kDigitWord,
 };
 
 enum class BoardProblem : uint8_t {

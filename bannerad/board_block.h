@@ -31,6 +31,10 @@ constexpr void VisitBannerBoard(Board& board, Visit&& visit) {
   visit(&board.networkName, 1);
   visit(board.ruleLines, kRuleLineCount);
   visit(&board.zeroAsLetterO, 1);
+  visit(&board.callText, 1);
+  visit(&board.atText, 1);
+  visit(&board.passwordText, 1);
+  visit(board.digitWords, 10);
 }
 
 constexpr uint16_t kBannerBoardMembers = [] {

@@ -82,6 +82,24 @@ BoardCheck CheckBannerBoard(const BannerBoard& board) {
   }
   const BoardProblem number = CheckNumber(board.dialInNumber);
   if (number != BoardProblem::kNone) return Problem(number, BoardField::kDialInNumber);
+  // The fixed texts in the board's language: blanks at their ends are theirs ("Call " runs into
+  // the name), so only row 15's must start with a letter the colours can pick out.
+  const Rule words[] = {
+      {board.callText, BoardField::kCallText, 0, 0, kMaxCallTextLength},
+      {board.atText, BoardField::kAtText, 0, 1, kMaxAtTextLength},
+      {board.passwordText, BoardField::kPasswordText, 0, 1, kMaxPasswordTextLength},
+  };
+  for (const Rule& rule : words) {
+    BoardProblem problem = CheckText(rule.text, rule.least, rule.most);
+    if (problem == BoardProblem::kBlankAtEnd &&
+        (rule.field != BoardField::kPasswordText || rule.text.text[0] != ' '))
+      problem = BoardProblem::kNone;
+    if (problem != BoardProblem::kNone) return Problem(problem, rule.field, rule.index);
+  }
+  for (uint8_t d = 0; d < 10; ++d) {
+    const BoardProblem problem = CheckText(board.digitWords[d], 1, kMaxDigitWordLength);
+    if (problem != BoardProblem::kNone) return Problem(problem, BoardField::kDigitWord, d);
+  }
   for (uint8_t g = 0; g < kGroupCount; ++g) {
     BoardProblem problem = CheckText(board.groupNames[g], 1, 0xFF);
     if (problem != BoardProblem::kNone) return Problem(problem, BoardField::kGroupName, g);

@@ -8,11 +8,11 @@
 // memory, a DOS build writes them straight into the text video buffer. Nothing here can fail.
 #pragma once
 
+#include <cstdint>
+
 #include "cli/exit_status.h"
 #include "vga/cell_store.h"
 #include "vga/vga.h"
-
-#include <cstdint>
 
 namespace bannerad {
 

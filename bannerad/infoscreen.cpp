@@ -51,6 +51,8 @@ BoardText TextOf(const Piece& piece, const Texts& t) {
       return t.board.ruleLines[piece.index];
     case Source::kPassword:
       return t.password;
+    case Source::kPasswordText:
+      return t.board.passwordText;
     case Source::kSpelledNumber:
       return t.spelledNumber;
   }
@@ -184,6 +186,8 @@ BoardField FieldOf(Source source) {
       return BoardField::kRuleLine;
     case Source::kSpelledNumber:
       return BoardField::kDialInNumber;
+    case Source::kPasswordText:
+      return BoardField::kPasswordText;
     default:
       return BoardField::kName;
   }

@@ -34,6 +34,7 @@ enum class Source : uint8_t {
   kNetworkName,
   kRuleLine,
   kPassword,
+  kPasswordText,
   kSpelledNumber,
 };
 
@@ -62,6 +63,7 @@ constexpr Piece FirstNetwork() { return From(Source::kFirstNetworkName); }
 constexpr Piece Network() { return From(Source::kNetworkName); }
 constexpr Piece RuleLine(uint8_t line) { return From(Source::kRuleLine, line); }
 constexpr Piece Password(uint8_t colour) { return From(Source::kPassword, 0, colour); }
+constexpr Piece PasswordText() { return From(Source::kPasswordText); }
 constexpr Piece SpelledNumber() { return From(Source::kSpelledNumber); }
 // A separator with its blanks, between two items of a line.
 constexpr Piece Between() { return Fixed(" \xFE "); }
@@ -98,7 +100,7 @@ inline constexpr Line kLines[] = {
     {12, 12, 62, kFade, kNoBlank, kAuto, {Group(6), Fixed(" ["), Tag(6), Fixed("] "), Role(6), Between(), FirstNetwork(), Fixed(" Net"), Between(), Network(), Fixed(" Net")}},
     {13, 17, 58, kFade, kBlankAfter, kAuto, {RuleLine(0)}},
     {14, 19, 56, kFade, kNoBlank, kAuto, {RuleLine(1)}},
-    {15, 26, 50, kFade, kBlankAfter, kLightBlue, {Fixed("New User Password "), Password(kLightBlue)}},
+    {15, 26, 50, kFade, kBlankAfter, kLightBlue, {PasswordText(), Password(kLightBlue)}},
     {17, 12, 63, kSpelledNumber, kNoBlank, kAuto, {Fixed(kSep), Fixed(" "), SpelledNumber(), Fixed(" "), Fixed(kSep)}},
 };
 // clang-format on

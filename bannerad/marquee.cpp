@@ -24,9 +24,9 @@ void Put(MarqueeState& state, const char* text, uint8_t colour) {
 void StartMarquee(MarqueeState& state, const BannerBoard& board) {
   state.ringLength = 0;
   state.frame = 0;
-  Put(state, "Call ", kDarkGrey);
+  Put(state, board.callText.text, board.callText.length, kDarkGrey);
   Put(state, board.name.text, board.name.length, kDarkGrey);
-  Put(state, " right now at ", kDarkGrey);
+  Put(state, board.atText.text, board.atText.length, kDarkGrey);
   // The digits light blue (an O for zero among them), the joins and a '+' white.
   char number[kMaxDialInNumberLength];
   const uint8_t numberLength = MarqueeNumber(board, number);

@@ -19,7 +19,8 @@ struct RingCell {
 
 // "Call ", the name, " right now at ", the number, " ... ": 51 characters with the built-in
 // board, and as many more or fewer as the board's name and number are longer or shorter.
-constexpr uint8_t kMaxRingLength = 5 + kMaxBoardNameLength + 14 + kMaxDialInNumberLength + 5;
+constexpr uint8_t kMaxRingLength =
+    kMaxCallTextLength + kMaxBoardNameLength + kMaxAtTextLength + kMaxDialInNumberLength + 5;
 
 struct MarqueeState {
   RingCell ring[kMaxRingLength];  // the MarqueeRing, position 0 first

@@ -92,6 +92,8 @@ BoardFile::Section BoardFile::Open(std::string_view name,
   return section;
 }
 
+bool BoardFile::Has(std::string_view name) const { return parsed_->root.Find(name) != nullptr; }
+
 void BoardFile::RejectOtherSections() const {
   const size_t other = FirstOtherKey(parsed_->root, kBoardSections);
   if (other == kAllKnown) return;

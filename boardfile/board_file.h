@@ -44,10 +44,10 @@ constexpr size_t kMaxBoardFileBytes = 64 * 1024;
 // Throws BoardFileError for a file of more bytes than that, as BoardFile::Read does.
 void CheckBoardFileSize(size_t bytes, const std::string& path);
 
-// The sections of a board file, one an ad. Opening either refuses any other key or table at
-// the top of the file, so that a text typed above [tunnelad], or a misspelt [tunelad], is a
-// fault instead of being lost without a word.
-constexpr std::string_view kBoardSections[] = {"tunnelad", "bannerad"};
+// The sections of a board file: what both ads share ([board]), then one an ad. Opening any
+// refuses any other key or table at the top of the file, so that a text typed above
+// [tunnelad], or a misspelt [tunelad], is a fault instead of being lost without a word.
+constexpr std::string_view kBoardSections[] = {"board", "tunnelad", "bannerad"};
 
 class BoardFile {
  public:
@@ -64,6 +64,8 @@ class BoardFile {
   // so that a misspelt key is not silently ignored.
   class Section;
   Section Open(std::string_view name, std::span<const std::string_view> keys) const;
+  // Whether the file has the section at all (a key of that name at the top of the file).
+  bool Has(std::string_view name) const;
   // The first key or table at the top of the file that is no board section, as a fault.
   void RejectOtherSections() const;
 

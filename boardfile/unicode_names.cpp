@@ -25,6 +25,23 @@ constexpr bool Sorted() {
 }
 static_assert(Sorted(), "the search needs the table in order of code points");
 
+// Whole scripts code page 437 has nothing of, for a board written in one: the fault says so
+// rather than leave the sysop to try letter after letter.
+struct MissingScript {
+  char32_t first, last;
+  const char* words;
+};
+constexpr MissingScript kMissingScripts[] = {
+    {0x0400, 0x052F, "code page 437 has no Cyrillic letters"},
+    {0x0530, 0x058F, "code page 437 has no Armenian letters"},
+    {0x0590, 0x05FF, "code page 437 has no Hebrew letters"},
+    {0x0600, 0x06FF, "code page 437 has no Arabic letters"},
+    {0x0E00, 0x0E7F, "code page 437 has no Thai letters"},
+    {0x3040, 0x30FF, "code page 437 has no kana"},
+    {0x4E00, 0x9FFF, "code page 437 has no Chinese, Japanese or Korean characters"},
+    {0xAC00, 0xD7AF, "code page 437 has no Hangul"},
+};
+
 }  // namespace
 
 std::string CodePointName(char32_t codePoint) {
@@ -44,6 +61,9 @@ std::string NotInCodePage437(char32_t codePoint) {
   words += " is not a character of code page 437";
   if (known && found->lookalike != nullptr)
     words += std::string("; ") + found->lookalike + " looks like it";
+  for (const MissingScript& script : kMissingScripts)
+    if (codePoint >= script.first && codePoint <= script.last)
+      words += std::string("; ") + script.words;
   return words;
 }
 

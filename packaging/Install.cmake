@@ -52,14 +52,39 @@ endforeach()
 # platform's library folder is called.
 install(FILES ${CMAKE_BINARY_DIR}/packaging/tunnelad-kiosk.service DESTINATION lib/systemd/user)
 
-# The docs keep the repository's layout, so that the README's links hold.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/NOTICE
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs ${PROJECT_SOURCE_DIR}/LICENSES
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/bannerad/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/bannerad)
+# The docs keep the repository's layout, so that their links hold, but speak of the installed
+# commands: the package's own README (packaging/doc/README.md), and each page of docs/ and
+# bannerad/README.md without its blocks about the source tree's scripts (installed_doc.cpp).
+add_executable(installed_doc ${PROJECT_SOURCE_DIR}/packaging/installed_doc.cpp)
+# A tool of the build, not a program of the package: kept out of bin/.
+set_target_properties(installed_doc PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+set(installed_docs_dir ${CMAKE_BINARY_DIR}/packaging/doc)
+set(installed_docs)
+file(GLOB ads_doc_pages RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/docs/*.md)
+foreach(page README.md ${ads_doc_pages} bannerad/README.md)
+  set(source ${PROJECT_SOURCE_DIR}/${page})
+  if(page STREQUAL "README.md")
+    set(source ${PROJECT_SOURCE_DIR}/packaging/doc/README.md)
+  endif()
+  get_filename_component(page_dir ${installed_docs_dir}/${page} DIRECTORY)
+  add_custom_command(OUTPUT ${installed_docs_dir}/${page}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${page_dir}
+                     COMMAND installed_doc ${source} ${installed_docs_dir}/${page}
+                     DEPENDS installed_doc ${source} VERBATIM)
+  list(APPEND installed_docs ${installed_docs_dir}/${page})
+  get_filename_component(page_folder ${page} DIRECTORY)
+  install(FILES ${installed_docs_dir}/${page} DESTINATION ${CMAKE_INSTALL_DOCDIR}/${page_folder})
+endforeach()
+add_custom_target(installed_docs ALL DEPENDS ${installed_docs})
+install(FILES ${PROJECT_SOURCE_DIR}/NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+        FILES_MATCHING PATTERN "*.png" PATTERN "*.ans")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/LICENSES DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/boards/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/boards
         FILES_MATCHING PATTERN "*.toml")
+# The example board of the package's README: one board for both ads, checked by the tests.
+install(FILES ${PROJECT_SOURCE_DIR}/boards/brass-kettle.toml DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # The templates of board make (programs/board/make.h), found beside bin/ in share/bbs-ads: the DOS
 # programs as the DOS tree builds them, with the built-in board in their board blocks, and the

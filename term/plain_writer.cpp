@@ -1,13 +1,44 @@
 #include "term/plain_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace term {
 
 PlainWriter::PlainWriter(int width, int height) : width_(width), height_(height) {}
 
+namespace {
+
+// Code page 437's letters and signs from 80h to AFh, each as the plain text a reader takes for
+// it: the letter without its accent, the ligatures spelt out.
+constexpr std::string_view kLettersFrom80[] = {
+    "C", "u",  "e",  "a", "a", "a", "a", "c", "e", "e", "e", "i",   "i",   "i", "A",   "A",  //
+    "E", "ae", "AE", "o", "o", "o", "u", "u", "y", "O", "U", "c",   "L",   "Y", "Pts", "f",  //
+    "a", "i",  "o",  "u", "n", "N", "a", "o", "?", "+", "+", "1/2", "1/4", "!", "<<",  ">>"};
+constexpr uint8_t kFirstLetter = 0x80;
+constexpr uint8_t kSharpS = 0xE1;
+
+}  // namespace
+
+std::string_view PlainWriter::PlainText(uint8_t code) {
+  if (code >= kFirstLetter && code < kFirstLetter + std::size(kLettersFrom80))
+    return kLettersFrom80[code - kFirstLetter];
+  if (code == kSharpS) return "ss";
+  // Every other code is one character: PlainCharacter's, each kept in a table of its own.
+  static const std::array<char, 256> kSingle = [] {
+    std::array<char, 256> single{};
+    for (size_t c = 0; c < single.size(); ++c) single[c] = PlainCharacter(static_cast<uint8_t>(c));
+    return single;
+  }();
+  return {&kSingle[code], 1};
+}
+
 char PlainWriter::PlainCharacter(uint8_t code) {
   if (code >= 0x20 && code < 0x7F) return static_cast<char>(code);
+  if (code >= kFirstLetter && code < kFirstLetter + std::size(kLettersFrom80))
+    return kLettersFrom80[code - kFirstLetter][0];
+  if (code == kSharpS) return 's';
   switch (code) {
     case 0x00:
     case 0xFF:
@@ -37,8 +68,12 @@ char PlainWriter::PlainCharacter(uint8_t code) {
 std::string PlainWriter::RowText(const uint8_t* cells, int row) const {
   std::string text;
   const uint8_t* cell = &cells[(row - 1) * width_ * 2];
-  for (int c = 1; c < std::max(width_, 2); ++c) text += PlainCharacter(cell[(c - 1) * 2]);
+  for (int c = 1; c < std::max(width_, 2); ++c) text += PlainText(cell[(c - 1) * 2]);
   text.erase(text.find_last_not_of(' ') + 1);
+  // Letters spelt out with two make a row longer than its cells: it still stops short of the
+  // last column.
+  if (text.size() > static_cast<size_t>(std::max(width_ - 1, 1)))
+    text.resize(static_cast<size_t>(std::max(width_ - 1, 1)));
   return text;
 }
 

@@ -4,8 +4,9 @@
 // visible character; after that only the row the far cursor stands on can be changed (by
 // going back over it) and rows below it added, which is all the ad does once its screen is
 // painted: the marquee's row is written again at every step, and the break sign and the rows
-// after it are added below. Codes outside ASCII become the nearest plain character (0FEh, the
-// separator, an asterisk).
+// after it are added below. Codes outside ASCII become the nearest plain text: a letter with an
+// accent the letter without it ("e" for e acute), the German sharp s "ss", 0FEh, the separator,
+// an asterisk.
 //
 // The last column is never written, as a terminal that wraps at once would then put the line
 // feed that ends the row one row too far down; a row's text stops one column short of it.
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "term/screen_writer.h"
 
@@ -28,6 +30,9 @@ class PlainWriter final : public ScreenWriter {
 
   // The printable ASCII character that stands for a code page 437 code.
   static char PlainCharacter(uint8_t code);
+  // The printable ASCII that stands for it: PlainCharacter, or two letters for the letters
+  // that are two ("ss", "ae", ...).
+  static std::string_view PlainText(uint8_t code);
 
  private:
   std::string RowText(const uint8_t* cells, int row) const;

@@ -27,12 +27,19 @@ BoardProblem CheckText(BoardField field, const Text& text, int16_t shortest, int
   return kNoProblem;
 }
 
+// A text placed on its row from column: the column on the row, the text up to its last cell.
+BoardProblem CheckPlaced(BoardField field, const Text& text, int16_t column) {
+  if (column < 1 || column > kScreenColumns)
+    return {field, BoardRule::kOffTheRow, 0, kScreenColumns};
+  return CheckText(field, text, 0, static_cast<int16_t>(kScreenColumns + 1 - column));
+}
+
 }  // namespace
 
 BoardProblem CheckTunnelBoard(const TunnelBoard& board) {
-  BoardProblem problem = CheckText(BoardField::kTitle, board.title, 0, kMaxPlacedTextLength);
+  BoardProblem problem = CheckPlaced(BoardField::kTitle, board.title, board.titleColumn);
   if (problem != kNoProblem) return problem;
-  problem = CheckText(BoardField::kNumber, board.number, 0, kMaxPlacedTextLength);
+  problem = CheckPlaced(BoardField::kNumber, board.number, board.numberColumn);
   if (problem != kNoProblem) return problem;
 
   if (board.messageCount < 1) return {BoardField::kMessages, BoardRule::kTooShort, 0, 1};

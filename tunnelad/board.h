@@ -19,6 +19,8 @@ struct Text {
 // messages of 40 characters and a 4 KiB credit line, adds about 8 KiB, and a board file's
 // buffer as much again, which leaves the stack room to spare.
 constexpr int16_t kMaxPlacedTextLength = 31;    // characters of title and number, from column 10
+constexpr int16_t kPlacedTextColumn = 10;       // where the title and number start, unless moved
+constexpr int16_t kScreenColumns = 40;          // character cells of a row
 constexpr int16_t kMaxBoardMessages = 99;       // a board file's list ends with one more, "-"
 constexpr int16_t kMaxMessageLength = 40;       // characters: the scratch row's 40 cells
 constexpr int16_t kDrawnMessageLength = 13;     // the letters drawn; the rest must be blanks
@@ -26,13 +28,24 @@ constexpr int16_t kMaxScrollTextLength = 4096;  // characters
 constexpr uint8_t kFirstPrintable = 32;         // codes below it are control characters
 
 struct TunnelBoard {
-  Text title;            // row 10 from column 10, 0..31 characters
-  Text number;           // row 16 from column 10, 0..31 characters
+  Text title;            // row 10 from titleColumn, up to the last column (40)
+  Text number;           // row 16 from numberColumn, up to the last column
   const Text* messages;  // the dot letters' messages in order, each 1..40 characters, of
                          // which only the first 13 may be other than blanks
   int16_t messageCount;  // 1..99
   Text scrollText;       // the credit line, 1..4096 characters
+  // 1-based columns, 1..40. The built-in boards keep column 10; a title made from a board's
+  // name is centred on its row.
+  int16_t titleColumn = kPlacedTextColumn;
+  int16_t numberColumn = kPlacedTextColumn;
 };
+
+// The text placed on a row of kScreenColumns so that its middle is the row's middle: the
+// column it starts at, rounded to the right for an odd length (the font's glyphs leave their
+// right-hand column blank, so their ink sits half a pixel left of their cell's middle).
+constexpr int16_t CentredColumn(int16_t length) {
+  return static_cast<int16_t>(1 + (kScreenColumns + 1 - length) / 2);
+}
 
 enum class BoardField : uint8_t { kNone, kTitle, kNumber, kMessages, kScrollText };
 
@@ -40,6 +53,7 @@ enum class BoardRule : uint8_t {
   kFine,
   kTooShort,          // fewer characters, or messages, than limit
   kTooLong,           // more characters, or messages, than limit
+  kOffTheRow,         // a column outside the row, 1..limit
   kEndMark,           // a message that is the lone "-" that ends a board file's list
   kControlCharacter,  // a code below limit (32)
   kPastTheLetters,    // a message with other than blanks after its first limit (13) characters

@@ -10,9 +10,9 @@
 
 namespace tunnelad {
 
-// The largest payload: two placed texts, the most messages of the longest kind, the longest
-// credit line, each text with its length.
-constexpr uint16_t kTunnelBlockCapacity = 2 * (2 + kMaxPlacedTextLength) + 2 +
+// The largest payload: two placed texts with their columns, the most messages of the longest
+// kind, the longest credit line, each text with its length.
+constexpr uint16_t kTunnelBlockCapacity = 2 * (2 + 2 + kScreenColumns) + 2 +
                                           kMaxBoardMessages * (2 + kMaxMessageLength) + 2 +
                                           kMaxScrollTextLength;
 
@@ -23,6 +23,8 @@ constexpr void EncodeTunnelBoard(const TunnelBoard& board, boardfile::BlockWrite
   for (int16_t i = 0; i < board.messageCount; ++i)
     out.Text(board.messages[i].chars, static_cast<uint16_t>(board.messages[i].length));
   out.Text(board.scrollText.chars, static_cast<uint16_t>(board.scrollText.length));
+  out.Word(static_cast<uint16_t>(board.titleColumn));
+  out.Word(static_cast<uint16_t>(board.numberColumn));
 }
 
 constexpr uint16_t TunnelPayloadBytes(const TunnelBoard& board) {
@@ -46,8 +48,8 @@ inline bool DecodeTunnelBoard(const uint8_t* payload, uint16_t length, TunnelBoa
     const char* chars = in.Text(limit, count);
     return Text{chars, static_cast<int16_t>(count)};
   };
-  board.title = text(kMaxPlacedTextLength);
-  board.number = text(kMaxPlacedTextLength);
+  board.title = text(kScreenColumns);
+  board.number = text(kScreenColumns);
   board.messageCount = static_cast<int16_t>(in.Word());
   if (board.messageCount < 1 || board.messageCount > kMaxBoardMessages) return false;
   for (int16_t i = 0; i < board.messageCount; ++i) {
@@ -56,6 +58,8 @@ inline bool DecodeTunnelBoard(const uint8_t* payload, uint16_t length, TunnelBoa
   }
   board.messages = messages.texts;
   board.scrollText = text(kMaxScrollTextLength);
+  board.titleColumn = static_cast<int16_t>(in.Word());
+  board.numberColumn = static_cast<int16_t>(in.Word());
   return in.ok && in.at == in.end && CheckTunnelBoard(board) == BoardProblem{};
 }
 

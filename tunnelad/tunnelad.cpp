@@ -46,10 +46,10 @@ bool StartTunnelAd(TunnelAd& ad, DisplayHost& host, const TunnelBoard& board) {
   InitTunnel(ad.tunnel);
 
   SetInk(kTextInk);
-  PlaceCursor(10, 10);
+  PlaceCursor(10, board.titleColumn);
   PrintText(board.title.chars, board.title.length);
   SetInk(kTextInk);
-  PlaceCursor(16, 10);
+  PlaceCursor(16, board.numberColumn);
   PrintText(board.number.chars, board.number.length);
   // The credit band; black in the start-up palette, so it cannot be seen.
   FillBox(0, 191, kScreenWidth - 1, kScreenHeight - 1, kStripInk);

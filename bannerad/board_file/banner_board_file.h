@@ -27,8 +27,9 @@ class LoadedBannerBoard {
 
  private:
   // Every text of the board, the number in its groups: five texts, three support items,
-  // three texts a group, two networks and two rule lines.
-  static constexpr size_t kTextCount = 33;
+  // three texts a group, two networks and two rule lines; then the three fixed texts and the
+  // ten digits' words in the board's language.
+  static constexpr size_t kTextCount = 33 + 3 + 10;
   std::string texts_[kTextCount];
   std::string ansAuthor_, ansGroup_;
   bannerad::BannerBoard board_{};

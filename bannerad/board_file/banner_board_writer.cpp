@@ -35,7 +35,7 @@ std::string WrittenNumber(const BoardText& number) {
 
 }  // namespace
 
-std::string bannerad::BuiltInBannerSection() {
+std::string bannerad::BuiltInBannerSection(bool ownNameAndNumber) {
   const BannerBoard& b = kBuiltInBoard;
   const auto list = [](const BoardText* texts, uint8_t count) {
     std::string out = "[\n";
@@ -49,21 +49,27 @@ std::string bannerad::BuiltInBannerSection() {
       "# starts or ends with a blank; the colours pick out the ends of each line, every "
       "\xE2\x96\xA0\n"
       "# and [, ], and what stands between brackets, whatever the texts are.\n"
-      "[bannerad]\n"
-      "# Row 3 and the marquee: 3 to 40 characters.\n"
-      "name = " +
-      boardfile::TomlString(View(b.name)) +
-      "\n"
-      "# The dial-in number, 7 to 15 digits and a + before them if you like, in groups of your\n"
-      "# own (- . ( ) / or blanks between them): the marquee shows the groups joined by dots,\n"
-      "# row 17 spells it out in words.\n"
-      "number = \"" +
-      WrittenNumber(b.dialInNumber) +
-      "\"\n"
+      "[bannerad]\n";
+  if (ownNameAndNumber)
+    out +=
+        "# Row 3 and the marquee: 3 to 40 characters.\n"
+        "name = " +
+        boardfile::TomlString(View(b.name)) +
+        "\n"
+        "# The dial-in number, 7 to 15 digits and a + before them if you like, in groups of your\n"
+        "# own (- . ( ) / or blanks between them): the marquee shows the groups joined by dots,\n"
+        "# row 17 spells it out in words.\n"
+        "number = \"" +
+        WrittenNumber(b.dialInNumber) + "\"\n";
+  else
+    out +=
+        "# Row 3 and the marquee show [board]'s name, row 17 spells out its number; a name or\n"
+        "# number = \"...\" here is this ad's own.\n";
+  out +=
       "# Whether a zero of the number shows as the letter O (\"O\" in the marquee, \"o\" in\n"
       "# words), or as a zero (\"0\", \"zero\").\n"
       "zeros_as_o = " +
-      (b.zeroAsLetterO ? "true" : "false") +
+      std::string(b.zeroAsLetterO ? "true" : "false") +
       "\n"
       "# Row 4: the software \xE2\x96\xA0 the speeds \xE2\x96\xA0 the files.\n"
       "software = " +
@@ -94,11 +100,28 @@ std::string bannerad::BuiltInBannerSection() {
       "# which is a setting of each program (BANNERAD_PASSWORD), never part of this file.\n"
       "rules = " +
       list(b.ruleLines, kRuleLineCount) +
-      "# The signature of the ANSI art bannerad-capture writes: up to 20 characters each.\n"
-      "ans_author = " +
-      boardfile::TomlString(kAnsAuthor) + "\nans_group = " + boardfile::TomlString(kAnsGroup) +
-      "\n";
-  return out;
+      (ownNameAndNumber
+           ? std::string("# The signature of the ANSI art bannerad-capture writes: up to 20 "
+                         "characters each.\n"
+                         "ans_author = ") +
+                 boardfile::TomlString(kAnsAuthor) +
+                 "\nans_group = " + boardfile::TomlString(kAnsGroup) + "\n"
+           : "# The ANSI art bannerad-capture writes is signed by [board]'s sysop and name;\n"
+             "# ans_author = \"...\" and ans_group = \"...\" (up to 20 characters each) sign "
+             "it here.\n");
+  out +=
+      "# The texts a caller reads that are no board's, in the board's own language; each is\n"
+      "# the one below unless set: the marquee's call before the name (0 to 20 characters)\n"
+      "# and what stands between the name and the number (1 to 20), row 15's words before\n"
+      "# the password (1 to 40, not starting with a blank), and row 17's words for the\n"
+      "# digits 0 to 9 (1 to 8 characters each).\n"
+      "# call = " +
+      boardfile::TomlString(View(b.callText)) +
+      "\n# right_now_at = " + boardfile::TomlString(View(b.atText)) +
+      "\n# password_label = " + boardfile::TomlString(View(b.passwordText)) + "\n# digits = [";
+  for (uint8_t d = 0; d < 10; ++d)
+    out += (d == 0 ? "" : ", ") + boardfile::TomlString(View(b.digitWords[d]));
+  return out + "]\n";
 }
 
 std::string bannerad::BannerBoardSource(const boardfile::BoardFile& file) {
@@ -128,6 +151,9 @@ std::string bannerad::BannerBoardSource(const boardfile::BoardFile& file) {
          ",\n    .networkName = " + Literal(b.networkName) +
          ",\n    .ruleLines = " + list(b.ruleLines, kRuleLineCount) +
          "    .zeroAsLetterO = " + (b.zeroAsLetterO ? "true" : "false") +
-         ",\n};\n\n"
+         ",\n    .callText = " + Literal(b.callText) + ",\n    .atText = " + Literal(b.atText) +
+         ",\n    .passwordText = " + Literal(b.passwordText) +
+         ",\n    .digitWords = " + list(b.digitWords, 10) +
+         "};\n\n"
          "}  // namespace bannerad\n";
 }

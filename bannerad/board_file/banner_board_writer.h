@@ -10,8 +10,9 @@
 namespace bannerad {
 
 // The [bannerad] section of the built-in board, with a comment on each key and the ANSI art's
-// signature.
-std::string BuiltInBannerSection();
+// signature. Without its own name and number it is the section of a file whose [board] table
+// gives them, and the signature, which follows the table's name and sysop.
+std::string BuiltInBannerSection(bool ownNameAndNumber = true);
 
 // A C++ source defining `extern const BannerBoard kBoardFileBannerBoard` (bannerad/board.h)
 // from the file's [bannerad] section; throws BoardFileError as LoadedBannerBoard does.

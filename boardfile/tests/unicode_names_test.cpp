@@ -47,7 +47,12 @@ TEST(NotInCodePage437, NamesTheCharacterAndWhatLooksLikeIt) {
       {0x202E, std::string("U+202E RIGHT-TO-LEFT OVERRIDE") + kNot},
       // Outside the table: the code point alone.
       {0x1F600, std::string("U+1F600") + kNot},
-      {0x0400, std::string("U+0400") + kNot},
+      // A script code page 437 has nothing of: the fault says so.
+      {0x0400, std::string("U+0400") + kNot + "; code page 437 has no Cyrillic letters"},
+      {0x0416, std::string("U+0416") + kNot + "; code page 437 has no Cyrillic letters"},
+      {0x05D0, std::string("U+05D0") + kNot + "; code page 437 has no Hebrew letters"},
+      {0x65E5, std::string("U+65E5") + kNot +
+                   "; code page 437 has no Chinese, Japanese or Korean characters"},
   };
   for (const auto& c : cases) {
     const std::string words = NotInCodePage437(c.codePoint);

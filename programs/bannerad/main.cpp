@@ -16,6 +16,7 @@
 #include "bannerad/host.h"
 #include "bannerad/hosts/password_setting.h"
 #include "bannerad/hosts/terminal/door_host.h"
+#include "bannerad/hosts/terminal/password_file.h"
 #include "bannerad/infoscreen.h"
 #include "boardfile/board_file.h"
 #include "boardfile/board_texts.h"
@@ -46,7 +47,7 @@ const char* PasswordFromEnvironment() {
 
 constexpr const char* kUsage =
     "usage: bannerad [--board FILE] [--dropfile PATH] [--minutes N] [--bps N]\n"
-    "                [--utf8|--cp437]\n"
+    "                [--utf8|--cp437] [--password-file FILE]\n"
     "The Gloamwardhollow banner ad in this terminal, or as a BBS door. Ctrl-C (a 03h byte\n"
     "from a door's caller) ends it with exit status 255; the end of the caller's time with 0;\n"
     "the end of the call (end of input, hang-up, a closed socket) with 1. A drop file's path\n"
@@ -66,6 +67,11 @@ constexpr const char* kUsage =
     "  --utf8           characters as UTF-8 (a door's default is code page 437 bytes)\n"
     "  --cp437          characters as code page 437 bytes (a terminal's default follows\n"
     "                   the locale's name: UTF-8 where it says UTF-8)\n"
+    "  --password-file FILE  the new-user password from FILE (board make writes it as\n"
+    "                   bannerad.password when BANNERAD_PASSWORD is set): 7 capital letters,\n"
+    "                   in a file only its owner can read; over BANNERAD_PASSWORD. One that\n"
+    "                   others can read, or that holds anything else, ends the program with\n"
+    "                   one line FILE: what is wrong, and status 2\n"
     "  --help, -h       this text\n"
     "  --version        the program's name and version\n"
     "\n"
@@ -119,6 +125,8 @@ int Main(int argc, char** argv) {
   cli::OptionParser parser;
   parser.AddFileName("--board", boardPath);
   parser.AddFileName("--dropfile", dropPath);
+  std::string passwordPath;
+  parser.AddFileName("--password-file", passwordPath);
   door::AddLineOptions(parser, minutes, bps);
   parser.AddFlag("--utf8", utf8);
   parser.AddFlag("--cp437", cp437);
@@ -139,6 +147,9 @@ int Main(int argc, char** argv) {
   const char* carriedPassword = nullptr;
   const ChosenBannerBoard board = ChosenBoard(boardPath, carriedPassword);
   if (board.board == nullptr) return cli::kExitBadBoard;
+  std::string filePassword;
+  if (!passwordPath.empty() && !ReadPasswordFile(passwordPath, filePassword, problem.message))
+    return cli::ReportProblem("bannerad", {passwordPath, problem.message});
   std::optional<door::DropFile> drop;
   if (!dropPath.empty()) {
     drop = door::ReadDropFile(dropPath, problem);
@@ -152,7 +163,7 @@ int Main(int argc, char** argv) {
   static door::CallerLine line;
   if (const std::optional<int> status = door::OpenPlannedLine(line, plan, "bannerad", dropPath))
     return *status;
-  const char* password = PasswordFromEnvironment();
+  const char* password = passwordPath.empty() ? PasswordFromEnvironment() : filePassword.c_str();
   if (password == nullptr) password = carriedPassword;
   static DoorHost host(plan, line, bps);
   static BannerAd ad;

@@ -28,7 +28,9 @@
 #include "programs/board/make.h"
 #include "programs/board/make_web.h"
 #include "programs/board/new_board.h"
+#include "programs/board/same_board.h"
 #include "programs/board/windows_programs.h"
+#include "programs/board/zip_texts.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/board_file/tunnel_board_writer.h"
 #include "tunnelad/content.h"
@@ -45,9 +47,12 @@ constexpr const char* kUsage =
     "       board source FILE [--tunnelad OUT.cpp] [--bannerad OUT.cpp]\n"
     "Writes, checks and compiles board files, the TOML files that hold the texts of both ads.\n"
     "\n"
-    "  new FILE     writes the built-in boards as a commented board file to edit; FILE must\n"
-    "               not exist yet\n"
-    "  check FILE   reads FILE as tunnelad and bannerad would, and says what is wrong\n"
+    "  new FILE     writes a commented board file to edit: one board, its name, number and\n"
+    "               sysop in [board], and what only each ad shows in its own table; FILE\n"
+    "               must not exist yet\n"
+    "  check FILE   reads FILE as tunnelad and bannerad would, and says what is wrong; a\n"
+    "               file whose two ads name different boards or numbers is one line of\n"
+    "               warning, with status 0\n"
     "  make FILE DIR  writes into the folder DIR every file to post or upload for FILE's\n"
     "               board: BBSADS.ZIP (TUNNELAD.COM, BANNERAD.COM, FILE_ID.DIZ,\n"
     "               README.TXT), tunnelad.png, tunnelad.gif, bannerad.png, bannerad.gif,\n"
@@ -146,8 +151,8 @@ int Fill(const boardfile::BoardFile& file, int count, char** programs) {
   return 0;
 }
 
-int Zip(const tunnelad::TunnelBoard& tunnel, const bannerad::BannerBoard& banner, int argc,
-        char** argv) {
+int Zip(const tunnelad::TunnelBoard& tunnel, const bannerad::BannerBoard& banner,
+        const board::ZipTexts& texts, int argc, char** argv) {
   std::string templates =
       (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" /
        "bbs-ads" / "dos")
@@ -167,8 +172,10 @@ int Zip(const tunnelad::TunnelBoard& tunnel, const bannerad::BannerBoard& banner
   board::DosTemplates found;
   std::string zip, error;
   const char* password = board::MakeTimePassword();
-  if (!board::ReadDosTemplates(templates, found, error) ||
-      !board::DosZip(found, tunnel, banner, password, zip, error))
+  if (!board::ReadDosTemplates(templates, found, error))
+    return cli::ReportProblem(kProgram, {"zip", error}, cli::kExitNotMade);
+  board::UseZipTexts(texts, found);
+  if (!board::DosZip(found, tunnel, banner, password, zip, error))
     return cli::ReportProblem(kProgram, {"zip", error}, cli::kExitNotMade);
   return Write({{"zip", plain[0], zip}});
 }
@@ -212,6 +219,12 @@ int main(int argc, char** argv) {
       const boardfile::BoardFile file = boardfile::BoardFile::Read(path);
       tunnelad::TunnelBoardSource(file);
       bannerad::BannerBoardSource(file);
+      // Both ads can show the file; that they still show one board is the sysop's choice.
+      const bannerad::LoadedBannerBoard banner(file);
+      board::ReadZipTexts(file, banner.Board());
+      const std::string different =
+          board::DifferentBoards(tunnelad::LoadedTunnelBoard(file).Board(), banner.Board());
+      if (!different.empty()) cli::ReportProblem(kProgram, {path, "warning: " + different});
       return 0;
     }
     if (command == "source") return Source(boardfile::BoardFile::Read(path), argc - 2, argv + 2);
@@ -234,11 +247,12 @@ int main(int argc, char** argv) {
       return board::Make(request);
     }
     if (command == "zip" && path == "--built-in")
-      return Zip(tunnelad::kBuiltInBoard, bannerad::kBuiltInBoard, argc - 2, argv + 2);
+      return Zip(tunnelad::kBuiltInBoard, bannerad::kBuiltInBoard, {}, argc - 2, argv + 2);
     if (command == "zip") {
       const boardfile::BoardFile file = boardfile::BoardFile::Read(path);
-      return Zip(tunnelad::LoadedTunnelBoard(file).Board(),
-                 bannerad::LoadedBannerBoard(file).Board(), argc - 2, argv + 2);
+      const bannerad::LoadedBannerBoard banner(file);
+      return Zip(tunnelad::LoadedTunnelBoard(file).Board(), banner.Board(),
+                 board::ReadZipTexts(file, banner.Board()), argc - 2, argv + 2);
     }
     if (command == "fill") {
       if (argc < 4) return cli::ReportProblem(kProgram, {"fill", "takes at least one program"});

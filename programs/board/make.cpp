@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,14 +14,17 @@
 
 #include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/hosts/password_setting.h"
+#include "bannerad/hosts/terminal/password_file.h"
 #include "bannerad/infoscreen.h"
 #include "boardfile/board_texts.h"
 #include "cli/exit_status.h"
+#include "programs/board/capture_plan.h"
 #include "programs/board/capture_runs.h"
 #include "programs/board/dos_programs.h"
 #include "programs/board/made_folder.h"
 #include "programs/board/make_web.h"
 #include "programs/board/windows_programs.h"
+#include "programs/board/zip_texts.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 
 namespace board {
@@ -41,12 +45,13 @@ int Refuse(const std::string& message, int status = cli::kExitNotMade) {
 // looked at once they are made.
 fs::path ShareFolder();
 
-std::vector<std::string> KnownOutputs(bool videos) {
+std::vector<std::string> KnownOutputs(bool videos, const char* password) {
   std::vector<std::string> names = {"BBSADS.ZIP",       "tunnelad.png",          "tunnelad.gif",
                                     "bannerad.png",     "bannerad.gif",          "bannerad.ans",
                                     "bannerad.cast",    "web/index.html",        "web/board.toml",
                                     "web/bbs-ads.html", "web/bbs-ads-maker.html"};
   if (videos) names.insert(names.end(), {"tunnelad.mp4", "bannerad.mp4"});
+  if (password != nullptr) names.push_back(bannerad::kPasswordFileName);
   if (fs::is_directory(ShareFolder() / "windows")) names.push_back("BBSADS-WIN.ZIP");
   return names;
 }
@@ -105,26 +110,21 @@ struct Made {
 // the page are written.
 Made MakeFiles(const MakeRequest& request, const std::string& boardText,
                const tunnelad::LoadedTunnelBoard& tunnel, const bannerad::LoadedBannerBoard& banner,
-               const fs::path& folder, const SignalsWaited& signals) {
+               const ZipTexts& zipTexts, const fs::path& folder, const SignalsWaited& signals) {
   struct timespec start {};
   clock_gettime(CLOCK_MONOTONIC, &start);
   const fs::path share = ShareFolder();
   const char* password = MakeTimePassword();
   const std::string board = fs::absolute(request.boardPath).string();
-  std::vector<CaptureRun> runs = {
-      {"tunnelad-capture",
-       {"--board", board, "--passes", "230", "--scale", "5x6", "--png", folder / "tunnelad.png"}},
-      {"tunnelad-capture", {"--board", board, "--passes", "234", "--gif", folder / "tunnelad.gif"}},
-      {"bannerad-capture",
-       {"--board", board, "--frames", "22", "--scale", "3x4", "--png", folder / "bannerad.png",
-        "--gif", folder / "bannerad.gif", "--ans", folder / "bannerad.ans", "--cast",
-        folder / "bannerad.cast"}}};
-  if (request.videos) {
-    runs.push_back({"tunnelad-capture",
-                    {"--board", board, "--passes", "234", "--video", folder / "tunnelad.mp4"}});
-    runs.push_back({"bannerad-capture",
-                    {"--board", board, "--frames", "22", "--scale", "3x4", "--video",
-                     folder / "bannerad.mp4"}});
+  std::vector<CaptureRun> runs;
+  for (const CapturePlan& plan : CapturePlans(tunnel.Board(), banner.Board(), request.videos)) {
+    CaptureRun run{plan.tool + "-capture", {"--board", board}};
+    for (const std::string& argument : plan.arguments) {
+      const bool output =
+          std::find(plan.outputs.begin(), plan.outputs.end(), argument) != plan.outputs.end();
+      run.arguments.push_back(output ? (folder / argument).string() : argument);
+    }
+    runs.push_back(std::move(run));
   }
   Made made;
   for (CaptureRun& run : runs)
@@ -139,9 +139,13 @@ Made MakeFiles(const MakeRequest& request, const std::string& boardText,
   std::string zip;
   const bool others =
       ReadDosTemplates((share / "dos").string(), templates, made.error) &&
+      (UseZipTexts(zipTexts, templates), true) &&
       DosZip(templates, tunnel.Board(), banner.Board(), password, zip, made.error) &&
       WriteFile(folder / "BBSADS.ZIP", zip, made.error) &&
       MakeWindowsZip(share, tunnel.Board(), banner.Board(), password, folder, made.error) &&
+      // The door's copy of the password: bannerad --password-file.
+      (password == nullptr ||
+       bannerad::WritePasswordFile(folder / bannerad::kPasswordFileName, password, made.error)) &&
       MakeWebPage(boardText,
                   boardfile::Cp437ToUtf8({banner.Board().name.text, banner.Board().name.length}),
                   share / "web", folder / "web", password == nullptr ? "" : password, made.error);
@@ -169,11 +173,13 @@ int Make(const MakeRequest& request) {
   std::string boardText;
   std::unique_ptr<const tunnelad::LoadedTunnelBoard> tunnel;
   std::unique_ptr<const bannerad::LoadedBannerBoard> banner;
+  ZipTexts zipTexts;
   try {
     const boardfile::BoardFile file = boardfile::BoardFile::Read(request.boardPath);
     boardText = file.Text();
     tunnel = std::make_unique<const tunnelad::LoadedTunnelBoard>(file);
     banner = std::make_unique<const bannerad::LoadedBannerBoard>(file);
+    zipTexts = ReadZipTexts(file, banner->Board());
   } catch (const boardfile::BoardFileError& e) {
     return boardfile::ReportBoardFileError(e);
   }
@@ -189,7 +195,7 @@ int Make(const MakeRequest& request) {
   if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0)
     return Refuse(folder.shown + ": another board make is writing into it");
   const OwnFiles own = folder.exists ? OwnFiles::Read(folder.path) : OwnFiles();
-  if (folder.exists && !MayWriteAll(own, folder, KnownOutputs(request.videos),
+  if (folder.exists && !MayWriteAll(own, folder, KnownOutputs(request.videos, MakeTimePassword()),
                                     boardKnown ? &boardFile : nullptr, error))
     return Refuse(error, cli::kExitUsage);
 
@@ -201,7 +207,7 @@ int Make(const MakeRequest& request) {
     SignalsWaited signals;
     fs::path staging;
     if (!MakeStaging(folder, staging, error)) return Refuse(error);
-    Made made = MakeFiles(request, boardText, *tunnel, *banner, staging, signals);
+    Made made = MakeFiles(request, boardText, *tunnel, *banner, zipTexts, staging, signals);
     if (made.ok && folder.exists &&
         !MayWriteAll(own, folder, FilesUnder(staging), boardKnown ? &boardFile : nullptr,
                      made.error))

@@ -42,7 +42,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 constexpr const char* kProgram = "tunnelad";
 constexpr const char* kUsage =
-    "usage: tunnelad [--board FILE] [--fullscreen] [--window WxH]\n"
+    "usage: tunnelad [--board FILE] [--fullscreen] [--kiosk] [--window WxH]\n"
     "       tunnelad [--board FILE] --terminal|--dropfile PATH [--render KIND] [--minutes N]\n"
     "                [--bps N]\n"
     "The tunnel ad in a window; Esc ends it. The mouse pointer is hidden over the window\n"
@@ -52,6 +52,9 @@ constexpr const char* kUsage =
     "                 board's; a fault in it ends the program before the window opens, with\n"
     "                 its line FILE:LINE:COLUMN: what is wrong, and status 2\n"
     "  --fullscreen   start in desktop fullscreen (Alt+Enter or F11 switch to the window)\n"
+    "  --kiosk        fullscreen that only its operator ends: Esc, closing, Alt+Enter and\n"
+    "                 F11 do nothing; SIGTERM, SIGINT or SIGHUP end it (status 0), and so\n"
+    "                 does the board file's tunnelad.kiosk_key when it names one\n"
     "  --window WxH   the window's size, W and H from 64 to 16384 (default 960x720); with\n"
     "                 --fullscreen, the size Alt+Enter or F11 return to\n"
     "  --help, -h     this text\n"
@@ -67,6 +70,7 @@ int main(int argc, char** argv) {
   cli::OptionParser parser;
   parser.AddFileName("--board", boardPath);
   parser.AddFlag("--fullscreen", start.fullscreen);
+  parser.AddFlag("--kiosk", start.kiosk);
   parser.Add("--window", [](const std::string& value) {
     const std::optional<cli::WxH> size = cli::ParseWxH(value, kWindowSideMin, kWindowSideMax);
     if (!size) return cli::NotAWxH(value, kWindowSideMin, kWindowSideMax);
@@ -78,8 +82,10 @@ int main(int argc, char** argv) {
   const cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
   if (result != cli::OptionParser::Result::kRun)
     return cli::FinishParse(result, kProgram, Usage(), problem);
-  const TunnelBoard* board = TunnelBoardFor(boardPath).board;
+  const ChosenTunnelBoard chosen = TunnelBoardFor(boardPath);
+  const TunnelBoard* board = chosen.board;
   if (board == nullptr) return cli::kExitBadBoard;
+  if (chosen.kioskKey != 0) start.kioskKey = CharKey(static_cast<uint8_t>(chosen.kioskKey));
   int status = RunBlocking(ad, host, *board, [] { host.PresentAtRetrace(); });
   const char* stats = std::getenv("TUNNELAD_WINDOW_STATS");
   if (stats && *stats && std::strcmp(stats, "0") != 0) host.PrintStats();

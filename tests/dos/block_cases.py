@@ -5,7 +5,8 @@ Writes one copy of PROGRAM (TUNNELAD.COM or BANNERAD.COM as built) a case, OUT_D
 its block replaced by one whose header and Fletcher-16 sum hold but whose texts pass the ad's
 limits, and prints the copies' names, one a line, each with what its case is. The payload's
 layout is the one the board tool writes: each text a 2-byte length and its characters, the
-tunnel's message count a word, the banner's zero flag a byte.
+tunnel's message count and its title's and number's columns a word each, the banner's zero
+flag a byte, followed by its fixed texts in the board's language.
 """
 import struct
 import sys
@@ -14,6 +15,7 @@ MARKER = b"\x1aBOAR"
 HEADER = len(MARKER) + 1 + 6
 BANNER_TEXTS = 33  # name, number, software, speeds, files, 3 support, 3 x 7 groups, 2 nets, 2 rules
 BANNER_NAME, BANNER_NUMBER, BANNER_FIRST_RULE = 0, 1, 31
+BANNER_WORDS = 13  # after the zero flag: the call, "right now at", row 15's words, 10 digits
 
 
 def fletcher16(data):
@@ -51,10 +53,12 @@ def tunnel_cases(payload):
     title, number = r.text(), r.text()
     messages = [r.text() for _ in range(r.word())]
     scroll = r.text()
+    columns = struct.pack("<HH", r.word(), r.word())
+    assert r.at == len(payload), "the tunnel block is not as this test knows it"
 
     def encode(title=title, number=number, messages=messages, scroll=scroll):
         return (text(title) + text(number) + struct.pack("<H", len(messages)) +
-                b"".join(text(m) for m in messages) + text(scroll))
+                b"".join(text(m) for m in messages) + text(scroll) + columns)
 
     return [
         ("a title of 80 characters", encode(title=b"T" * 80)),
@@ -71,6 +75,7 @@ def banner_cases(payload):
     r = Reader(payload)
     texts = [r.text() for _ in range(BANNER_TEXTS)]
     zero_as_o = r.byte()
+    words = [r.text() for _ in range(BANNER_WORDS)]
     password = r.text()
     assert r.at == len(payload), "the banner block is not as this test knows it"
 
@@ -78,7 +83,8 @@ def banner_cases(payload):
         items = [every if every is not None else t for t in texts]
         for index, value in (changes or {}).items():
             items[index] = value
-        return b"".join(text(t) for t in items) + bytes([zero_as_o]) + text(password)
+        return (b"".join(text(t) for t in items) + bytes([zero_as_o]) +
+                b"".join(text(w) for w in words) + text(password))
 
     return [
         ("a name of 80 characters", encode({BANNER_NAME: b"N" * 80})),

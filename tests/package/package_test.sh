@@ -62,7 +62,8 @@ required=(
   share/doc/bbs-ads/README.md share/doc/bbs-ads/NOTICE share/doc/bbs-ads/LICENSES/CC-BY-SA-4.0.txt
   share/doc/bbs-ads/bannerad/README.md share/doc/bbs-ads/docs/window.md
   share/doc/bbs-ads/examples/tunnelad-kiosk.desktop share/doc/bbs-ads/examples/tunnelad-kiosk.service
-  share/doc/bbs-ads/examples/boards/elm-forge.toml lib/systemd/user/tunnelad-kiosk.service
+  share/doc/bbs-ads/examples/boards/elm-forge.toml share/doc/bbs-ads/examples/brass-kettle.toml
+  lib/systemd/user/tunnelad-kiosk.service
   share/doc/bbs-ads/copyright share/doc/bbs-ads/changelog.Debian.gz
   share/bbs-ads/dos/TUNNELAD.COM share/bbs-ads/dos/BANNERAD.COM share/bbs-ads/dos/FILE_ID.DIZ
   share/bbs-ads/dos/README.TXT share/bbs-ads/web/index.html share/bbs-ads/web/bbs-ads-maker.html
@@ -102,6 +103,12 @@ build() {
     grep -qx -e "share/doc/bbs-ads/docs/$(basename "$file")" <<<"$installed" ||
       fail "docs/$(basename "$file") is not installed"
   done
+  # The installed docs speak of the installed commands, never of the source tree's scripts.
+  grep -rl 'scripts/' "$prefix/share/doc/bbs-ads" | while read -r file; do
+    fail "${file#"$prefix"/} speaks of the source tree's scripts"
+  done
+  "$prefix/bin/board" check "$prefix/share/doc/bbs-ads/examples/brass-kettle.toml" 2>&1 |
+    grep . && fail "the example board does not pass board check in silence"
   local program answer
   for program in "${programs[@]}"; do
     answer=$("$prefix/bin/$program" --version 2>&1)

@@ -1,15 +1,22 @@
 #include "tunnelad/board_file/tunnel_board_file.h"
 
 #include <array>
+#include <optional>
 
 #include "boardfile/board_section.h"
+#include "boardfile/shared_board.h"
 #include "tunnelad/content.h"
 
 namespace tunnelad {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kKeys = {"title", "number", "messages", "scroll"};
+constexpr std::array<std::string_view, 5> kKeys = {"title", "number", "messages", "scroll",
+                                                   "kiosk_key"};
+// The kiosk's key: one a keyboard types the same on every layout's first level or with Shift,
+// printable ASCII without the space.
+constexpr char kFirstKioskKey = '!';
+constexpr char kLastKioskKey = '~';
 
 std::string Limits(const char* what, int least, int most) {
   if (least == most) return std::string(what) + " " + std::to_string(least);
@@ -31,10 +38,12 @@ std::string Complaint(const tunnelad::BoardProblem& problem, size_t length) {
       return "is " + std::to_string(length) + " characters long; at most " + limit + " fit" +
              (problem.field == tunnelad::BoardField::kTitle ||
                       problem.field == tunnelad::BoardField::kNumber
-                  ? " from column 10"
+                  ? " from column " + std::to_string(tunnelad::kScreenColumns + 1 - problem.limit)
                   : "");
     case tunnelad::BoardRule::kEndMark:
       return "is a lone \"-\", which ends the list on DOS; write \" - \" instead";
+    case tunnelad::BoardRule::kOffTheRow:
+      return "starts outside the row's columns, 1 to " + limit;
     case tunnelad::BoardRule::kControlCharacter:
       return "holds a control character";
     case tunnelad::BoardRule::kPastTheLetters:
@@ -45,14 +54,152 @@ std::string Complaint(const tunnelad::BoardProblem& problem, size_t length) {
   return "is fine";
 }
 
+// A text with a blank after each of its characters but the last, as the built-in title is
+// written: "Elm-Forge BBS" is "E l m - F o r g e   B B S", a blank between words three.
+std::string SpacedOut(const std::string& chars) {
+  std::string out;
+  for (const char c : chars) {
+    if (!out.empty()) out += ' ';
+    out += c;
+  }
+  return out;
+}
+
+// The longest text that spaced out still fits a row.
+constexpr size_t kLongestSpacedOut = (tunnelad::kScreenColumns + 1) / 2;
+
+boardfile::FileText TitleOfName(const boardfile::BoardFile& file, const boardfile::FileText& name) {
+  if (name.chars.size() > kLongestSpacedOut)
+    file.Fail(name.place, "board.name is " + std::to_string(name.chars.size()) +
+                              " characters long; spaced out as the tunnel's title it takes " +
+                              std::to_string(2 * name.chars.size() - 1) + " of row 10's " +
+                              std::to_string(tunnelad::kScreenColumns) +
+                              " columns: the longest name that fits is " +
+                              std::to_string(kLongestSpacedOut) +
+                              " characters (or give tunnelad.title a title of its own)");
+  return {SpacedOut(name.chars), name.place};
+}
+
+// The number spaced out as the title is, or as written when that does not fit the row.
+boardfile::FileText NumberOfBoard(const boardfile::BoardFile& file,
+                                  const boardfile::FileText& number) {
+  if (number.chars.size() <= kLongestSpacedOut) return {SpacedOut(number.chars), number.place};
+  if (number.chars.size() > static_cast<size_t>(tunnelad::kScreenColumns))
+    file.Fail(number.place, "board.number is " + std::to_string(number.chars.size()) +
+                                " characters long; at most " +
+                                std::to_string(tunnelad::kScreenColumns) +
+                                " fit on the tunnel's row 16 (or give tunnelad.number)");
+  return number;
+}
+
+// Words of a text packed into lines of at most the letters drawn, each centred among them; a
+// word longer than that is cut.
+void AddPacked(const boardfile::FileText& text, std::vector<boardfile::FileText>& out) {
+  constexpr size_t kWidth = static_cast<size_t>(tunnelad::kDrawnMessageLength);
+  std::vector<std::string> lines;
+  std::string line;
+  const auto flush = [&] {
+    if (line.empty()) return;
+    lines.push_back(std::string((kWidth - line.size()) / 2, ' ') + line);
+    line.clear();
+  };
+  size_t at = 0;
+  while (at < text.chars.size()) {
+    const size_t start = text.chars.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    size_t end = text.chars.find(' ', start);
+    if (end == std::string::npos) end = text.chars.size();
+    std::string word = text.chars.substr(start, end - start);
+    at = end;
+    if (word.size() > kWidth) {
+      // Cut into pieces of even length: "Gloamwardhollow" is "Gloamwar", "dhollow".
+      const size_t pieces = (word.size() + kWidth - 1) / kWidth;
+      const size_t piece = (word.size() + pieces - 1) / pieces;
+      while (word.size() > piece) {
+        flush();
+        line = word.substr(0, piece);
+        flush();
+        word.erase(0, piece);
+      }
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > kWidth) flush();
+    line += (line.empty() ? "" : " ") + word;
+  }
+  flush();
+  for (const std::string& packed : lines) out.push_back({packed, text.place});
+}
+
+// The dot letters' messages of a board known by its [board] table: its name, then its number.
+std::vector<boardfile::FileText> MessagesOfBoard(const boardfile::SharedBoard& shared) {
+  std::vector<boardfile::FileText> messages;
+  AddPacked(*shared.name, messages);
+  if (shared.number) AddPacked(*shared.number, messages);
+  return messages;
+}
+
+// The credit line of a board known by its [board] table: a call to it, and its sysop.
+boardfile::FileText ScrollOfBoard(const boardfile::SharedBoard& shared) {
+  std::string line = " CALL " + shared.name->chars;
+  if (shared.number) line += "... " + shared.number->chars;
+  line += "    ";
+  if (shared.sysop) line += "SysOp: " + shared.sysop->chars + "    ";
+  return {line, shared.name->place};
+}
+
 }  // namespace
 
 LoadedTunnelBoard::LoadedTunnelBoard(const boardfile::BoardFile& file) {
-  const boardfile::BoardFile::Section section = file.Open("tunnelad", kKeys);
-  const boardfile::FileText title = section.Text("title");
-  const boardfile::FileText number = section.Text("number");
-  const std::vector<boardfile::FileText> messages = section.TextList("messages");
-  const boardfile::FileText scroll = section.JoinedText("scroll");
+  const boardfile::AdSections sections(file, "tunnelad", kKeys);
+  const std::optional<boardfile::SharedBoard>& shared = sections.shared;
+  const std::optional<boardfile::BoardFile::Section>& own = sections.own;
+  const auto set = [&sections](std::string_view key) { return sections.Sets(key); };
+  const auto builtIn = [&sections](const tunnelad::Text& text) {
+    return sections.Filled(std::string(text.chars, static_cast<size_t>(text.length)));
+  };
+
+  boardfile::FileText title, number;
+  if (set("title")) {
+    title = own->Text("title");
+  } else if (shared->name) {
+    title = TitleOfName(file, *shared->name);
+    board_.titleColumn = tunnelad::CentredColumn(static_cast<int16_t>(title.chars.size()));
+  } else {
+    title = builtIn(kBuiltInBoard.title);
+  }
+  if (set("number")) {
+    number = own->Text("number");
+  } else if (shared->number) {
+    number = NumberOfBoard(file, *shared->number);
+    board_.numberColumn = tunnelad::CentredColumn(static_cast<int16_t>(number.chars.size()));
+  } else {
+    number = builtIn(kBuiltInBoard.number);
+  }
+  std::vector<boardfile::FileText> messages;
+  if (set("messages")) {
+    messages = own->TextList("messages");
+  } else if (shared->name) {
+    messages = MessagesOfBoard(*shared);
+  } else {
+    for (int16_t i = 0; i < kBuiltInBoard.messageCount; ++i)
+      messages.push_back(builtIn(kBuiltInBoard.messages[i]));
+  }
+  boardfile::FileText scroll;
+  if (set("scroll")) {
+    scroll = own->JoinedText("scroll");
+  } else if (shared->name) {
+    scroll = ScrollOfBoard(*shared);
+  } else {
+    scroll = builtIn(kBuiltInBoard.scrollText);
+  }
+
+  if (own && own->Has("kiosk_key")) {
+    const boardfile::FileText key = own->Text("kiosk_key");
+    if (key.chars.size() != 1 || key.chars[0] < kFirstKioskKey || key.chars[0] > kLastKioskKey)
+      file.Fail(key.place,
+                "tunnelad.kiosk_key takes one character of ASCII you can see: a letter, a digit "
+                "or a sign");
+    kioskKey_ = key.chars[0];
+  }
 
   // Lengths beyond what a Text counts are refused before one is made of them.
   const auto text = [](const std::string& chars) {
@@ -79,7 +226,7 @@ LoadedTunnelBoard::LoadedTunnelBoard(const boardfile::BoardFile& file) {
       file.Fail(number.place, "tunnelad.number " + Complaint(problem, number.chars.size()));
     case tunnelad::BoardField::kMessages:
       if (problem.message == 0)
-        file.Fail(section.PlaceOf("messages"),
+        file.Fail(own ? own->PlaceOf("messages") : sections.Filled({}).place,
                   "tunnelad.messages " + Complaint(problem, messages.size()) + " (" +
                       Limits("from", 1, tunnelad::kMaxBoardMessages) + ")");
       {
@@ -116,7 +263,7 @@ ChosenTunnelBoard TunnelBoardFor(const std::string& path) {
     boardfile::ReportBoardFileError(error);
     return {nullptr};
   }
-  return {&loaded->Board()};
+  return {&loaded->Board(), loaded->KioskKey()};
 }
 
 }  // namespace tunnelad

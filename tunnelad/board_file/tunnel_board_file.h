@@ -20,12 +20,16 @@ class LoadedTunnelBoard {
 
   // Passes CheckTunnelBoard.
   const tunnelad::TunnelBoard& Board() const { return board_; }
+  // The key that ends the window's kiosk (tunnelad --kiosk): a printable ASCII character, or
+  // 0 where the file names none.
+  char KioskKey() const { return kioskKey_; }
 
  private:
   std::string title_, number_, scroll_;
   std::vector<std::string> messages_;
   std::vector<tunnelad::Text> messageTexts_;
   tunnelad::TunnelBoard board_{};
+  char kioskKey_ = 0;
 };
 
 // The tunnel board of the file at path; throws BoardFileError at its first fault.
@@ -34,6 +38,7 @@ std::unique_ptr<const LoadedTunnelBoard> LoadTunnelBoard(const std::string& path
 // What a host shows: the board (BannerBoardFor gives the text ad's the same way).
 struct ChosenTunnelBoard {
   const TunnelBoard* board;
+  char kioskKey = 0;  // LoadedTunnelBoard::KioskKey
 };
 
 // The board a host's --board option names: the built-in board for an empty path, else the

@@ -11,6 +11,9 @@ namespace tunnelad {
 
 // The [tunnelad] section of the built-in board, with a comment on each key.
 std::string BuiltInTunnelSection();
+// The [tunnelad] section of a file whose [board] table gives the name, the number and the
+// sysop: every key left to the table, each shown as a comment to take up.
+std::string SharedTunnelSection();
 
 // A C++ source defining `extern const TunnelBoard kBoardFileTunnelBoard` (tunnelad/board.h)
 // from the file's [tunnelad] section; throws BoardFileError as LoadedTunnelBoard does.

@@ -15,6 +15,7 @@
 #include "bannerad/infoscreen.h"
 #include "boardfile/board_file.h"
 #include "boardfile/board_texts.h"
+#include "programs/board/capture_plan.h"
 #include "programs/board/dos_programs.h"
 #include "programs/board/make_web.h"
 #include "programs/board/new_board.h"
@@ -97,6 +98,29 @@ EMSCRIPTEN_KEEPALIVE const char* maker_page(const char* path, const char* templa
     return Answer(e.what());
   }
   return Answer("");
+}
+
+// board make's capture runs for the board file at path (capture_plan.h), one a line: the tool,
+// then its arguments, then "|" and the files it writes, each word after a tab. Empty when the
+// file has a fault.
+EMSCRIPTEN_KEEPALIVE const char* maker_plans(const char* path) {
+  std::string lines;
+  try {
+    const boardfile::BoardFile file = boardfile::BoardFile::Read(path);
+    const tunnelad::LoadedTunnelBoard tunnel(file);
+    const bannerad::LoadedBannerBoard banner(file);
+    for (const board::CapturePlan& plan : board::CapturePlans(tunnel.Board(), banner.Board(),
+                                                              /*videos=*/false)) {
+      lines += plan.tool;
+      for (const std::string& argument : plan.arguments) lines += "\t" + argument;
+      lines += "\t|";
+      for (const std::string& output : plan.outputs) lines += "\t" + output;
+      lines += "\n";
+    }
+  } catch (const boardfile::BoardFileError&) {
+    return Answer("");
+  }
+  return Answer(lines);
 }
 
 // One capture tool's run (tool "tunnelad" or "bannerad"), with its arguments one a line and

@@ -42,25 +42,25 @@ async function instance(board) {
 const readMade = (m, names) =>
   Object.fromEntries(names.map((name) => [name, m.FS.readFile(`/made/${name}`)]));
 
-// The capture tools' runs of board make: each file the run makes, and its arguments.
-const kCaptures = {
-  'tunnelad.png': ['tunnelad', ['--passes', '230', '--scale', '5x6', '--png', 'tunnelad.png'],
-                   ['tunnelad.png']],
-  'tunnelad.gif': ['tunnelad', ['--passes', '234', '--gif', 'tunnelad.gif'], ['tunnelad.gif']],
-  'bannerad.png': ['bannerad', ['--frames', '22', '--scale', '3x4', '--png', 'bannerad.png',
-                                '--gif', 'bannerad.gif', '--ans', 'bannerad.ans',
-                                '--cast', 'bannerad.cast'],
-                   ['bannerad.png', 'bannerad.gif', 'bannerad.ans', 'bannerad.cast']],
-};
-for (const name of ['bannerad.gif', 'bannerad.ans', 'bannerad.cast']) {
-  kCaptures[name] = kCaptures['bannerad.png'];
+// The capture tools' runs of board make for the board in the module (maker_plans, from the
+// board tool's own list): each file a run makes -> [tool, its arguments, the files it makes].
+function captures(m) {
+  const runs = {};
+  for (const line of m.ccall('maker_plans', 'string', ['string'], ['/board.toml']).split('\n')) {
+    if (!line) continue;
+    const words = line.split('\t');
+    const bar = words.indexOf('|');
+    const run = [words[0], words.slice(1, bar), words.slice(bar + 1)];
+    for (const name of run[2]) runs[name] = run;
+  }
+  return runs;
 }
 
 // The files a job makes, name -> bytes: the asked-for one and any its run makes too.
 async function make(name, board, password) {
   const m = await instance(board);
   const failed = (what) => new Error(`${name}: ${what}${m.said.length ? `: ${m.said.join(' ')}` : ''}`);
-  const capture = kCaptures[name];
+  const capture = captures(m)[name];
   if (capture) {
     const [tool, args, names] = capture;
     const lines = ['--board', '/board.toml', ...args.map((a) => (names.includes(a) ? `/made/${a}` : a))];

@@ -60,7 +60,9 @@ TEST(BoardBlock, APayloadThatDoesNotHoldABoardIsRefused) {
   const std::string good = board::TunnelPayload(tunnelad::kBuiltInBoard);
   const auto word = [](uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
   const auto text = [&](const std::string& s) { return word(Size(s)) + s; };
-  const std::string end = text("credits");
+  // The credit line, then the title's and the number's columns.
+  const std::string columns = word(10) + word(10);
+  const std::string end = text("credits") + columns;
   struct Case {
     const char* what;
     std::string payload;
@@ -79,6 +81,13 @@ TEST(BoardBlock, APayloadThatDoesNotHoldABoardIsRefused) {
       {"letters past the 13 drawn", text("T") + text("N") + word(1) + text("FOURTEEN CHARS") + end},
       {"a control character", text("T") + text("N") + word(1) + text("m") + text("credits\a")},
       {"the list's end mark", text("T") + text("N") + word(2) + text("m") + text("-") + end},
+      {"no columns", text("T") + text("N") + word(1) + text("m") + text("credits")},
+      {"a title past the row's end", text(std::string(12, 't')) + text("N") + word(1) + text("m") +
+                                         text("credits") + word(30) + word(10)},
+      {"a number at column 0",
+       text("T") + text("N") + word(1) + text("m") + text("credits") + word(10) + word(0)},
+      {"a title of 41, centred", text(std::string(41, 't')) + text("N") + word(1) + text("m") +
+                                     text("credits") + word(1) + word(10)},
   };
   for (const Case& c : cases) {
     tunnelad::TunnelBoard board{};
@@ -90,6 +99,11 @@ TEST(BoardBlock, APayloadThatDoesNotHoldABoardIsRefused) {
   tunnelad::TunnelBoard board{};
   tunnelad::TunnelBlockMessages messages;
   EXPECT_TRUE(tunnelad::DecodeTunnelBoard(Bytes(fine), Size(fine), board, messages));
+  // A title of the whole row, from its first column.
+  const std::string wide = text(std::string(40, 't')) + text("N") + word(1) + text("m") +
+                           text("credits") + word(1) + word(10);
+  EXPECT_TRUE(tunnelad::DecodeTunnelBoard(Bytes(wide), Size(wide), board, messages));
+  EXPECT_EQ(board.titleColumn, 1);
 }
 
 // A banner payload as the board tool would write it for board, whatever its texts, and with

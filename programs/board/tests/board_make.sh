@@ -25,7 +25,15 @@ grep -q '<title>Copper Lantern Ré adverts</title>' "$work/made/web/index.html" 
 [ -s "$work/made/web/bbs-ads.html" ] || fail "no single-file page"
 # The pictures are the capture tools' of this board, not of the built-in one.
 "$tcap" --board "$file" --passes 230 --scale 5x6 --png "$work/t.png" && "$tcap" --passes 230 --scale 5x6 --png "$work/built-in.png" &&
-  "$bcap" --board "$file" --frames 22 --scale 3x4 --ans "$work/b.ans" --cast "$work/b.cast" || fail "the capture tools"
+  "$bcap" --board "$file" --frames 22 --scale 3x4 --ans "$work/b.ans" || fail "the capture tools"
+# The recording and the GIF loop: one whole round of the marquee, 57 frames ("Call ", the
+# 17-character name, " right now at ", the 16-character number, " ... "), at 720 x 400.
+"$bcap" --board "$file" --frames 57 --cast "$work/b.cast" --gif "$work/b.gif" || fail "the capture tools"
+cmp -s "$work/made/bannerad.gif" "$work/b.gif" || fail "bannerad.gif is not one round of the marquee at 1x1"
+# Both GIFs are 400 lines high, as the VGA sent them: the tunnel's 320 x 200 doubled.
+gif_size() { od -An -tu2 -j6 -N4 "$1" | tr -s ' ' | sed 's/^ //; s/ /x/'; }
+[ "$(gif_size "$work/made/tunnelad.gif")" = 640x400 ] || fail "tunnelad.gif is $(gif_size "$work/made/tunnelad.gif")"
+[ "$(gif_size "$work/made/bannerad.gif")" = 720x400 ] || fail "bannerad.gif is $(gif_size "$work/made/bannerad.gif")"
 cmp -s "$work/made/tunnelad.png" "$work/t.png" || fail "tunnelad.png is not the capture of the board"
 cmp -s "$work/made/tunnelad.png" "$work/built-in.png" && fail "tunnelad.png shows the built-in board"
 cmp -s "$work/made/bannerad.ans" "$work/b.ans" || fail "bannerad.ans is not the capture of the board"
@@ -69,6 +77,12 @@ BANNERAD_PASSWORD=lantern "$board" zip "$file" "$work/bad.zip" 2>"$work/said" ||
 [ "$(cat "$work/said")" = "board: BANNERAD_PASSWORD: not 7 capital letters A-Z; the programs show the mask" ] ||
   fail "a bad password was said as '$(cat "$work/said")'"
 cmp -s "$work/bad.zip" "$work/first.zip" || fail "a bad password changed the zip"
+# board make gives the door the same password: bannerad.password, for the owner's eyes only.
+BANNERAD_PASSWORD=LANTERN "$board" make "$file" "$work/with-password" || fail "board make with a password"
+[ "$(cat "$work/with-password/bannerad.password")" = LANTERN ] || fail "bannerad.password lacks the password"
+[ "$(stat -c %a "$work/with-password/bannerad.password")" = 600 ] ||
+  fail "bannerad.password can be read by others: $(stat -c %a "$work/with-password/bannerad.password")"
+[ -e "$work/made/bannerad.password" ] && fail "a make without a password wrote bannerad.password"
 
 # --- All or none: a board tool with no templates or capture tools beside it writes nothing,
 # and leaves an older folder as it was.

@@ -10,10 +10,10 @@ void WindowHost::HandleEvents() {
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
-        keys_.RequestEnd();
+        keys_.RequestClose();
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) keys_.RequestEnd();
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) keys_.RequestClose();
         // Resized, uncovered, restored or anything else: the picture is drawn again whole,
         // which is cheap next to how rarely a window changes.
         picture_.Forget();
@@ -34,7 +34,7 @@ void WindowHost::HandleEvents() {
 
 void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
   if (IsFullscreenToggle(key.keysym.sym, key.keysym.mod)) {
-    if (!key.repeat) SetFullscreen(!IsFullscreen());
+    if (!key.repeat && !start_.kiosk) SetFullscreen(!IsFullscreen());
     return;
   }
   // A held key comes again as SDL's repeated presses, at the desktop's rate.

@@ -66,10 +66,34 @@ void WaitForTerminalKey() {
   for (size_t i = 0; i < std::size(kEnding); ++i) sigaction(kEnding[i], &previous[i], nullptr);
 }
 
+// A kiosk's ending signal, noted for the next poll: the ad then ends as after Esc.
+volatile sig_atomic_t gKioskSignalled = 0;
+
+void NoteKioskSignal(int) { gKioskSignalled = 1; }
+
+// SDL would turn SIGINT and SIGTERM into a request to quit, which a kiosk ignores: they are
+// the kiosk's own here, with SIGHUP.
+void TakeKioskSignals() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction previous {};
+    // A signal ignored from the start (a background job's Ctrl-C) stays ignored.
+    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = NoteKioskSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
 }  // namespace
 
 bool WindowHost::OpenScreen() {
   SDL_SetMainReady();
+  if (start_.kiosk) {
+    TakeKioskSignals();
+    keys_.Lock(start_.kioskKey);
+  }
   // Drawing straight into the window's own surface (shared memory on X11) costs a small part
   // of what a GL context or a renderer's full-window stretch would, presenting 70 times a
   // second; it also never waits for the monitor, which would add its own pacing.
@@ -108,7 +132,7 @@ bool WindowHost::OpenScreen() {
   if (window_) {
     WatchX11Failures(window_);
     desktopFullscreen_ = DesktopDoesFullscreen(window_);
-    if (start_.fullscreen) SetFullscreen(true);
+    if (start_.fullscreen || start_.kiosk) SetFullscreen(true);
     SDL_ShowWindow(window_);
   }
   if (window_ && !x11_.Open(window_)) SDL_GetWindowSurface(window_);
@@ -186,6 +210,7 @@ KeyString WindowHost::TakeKey() {
     std::fputs("tunnelad: the window was destroyed by another program; the ad ends\n", stderr);
     keys_.RequestEnd();
   }
+  if (gKioskSignalled) keys_.RequestEnd();
   return keys_.Take();
 }
 

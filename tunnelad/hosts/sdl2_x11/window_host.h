@@ -34,6 +34,10 @@ constexpr int kWindowSideMax = 16384;
 // How the window opens.
 struct WindowStart {
   bool fullscreen = false;
+  // A kiosk: fullscreen that Esc, closing and Alt+Enter or F11 leave alone. SIGTERM, SIGINT or
+  // SIGHUP end it as Esc would, and so does kioskKey when the board file names one.
+  bool kiosk = false;
+  KeyString kioskKey{};
   int width = kWindowWidth;  // the window's size, and the one fullscreen returns to
   int height = kWindowHeight;
 };

@@ -64,8 +64,13 @@ KeyString KeyFromTextByte(uint8_t byte) {
 }
 
 bool TypedKeys::Type(KeyString key, bool repeat) {
-  if (key == CharKey(kKeyEsc)) {
+  if (locked_ && endKey_.length > 0 && key == endKey_) {
     endRequested_ = true;
+    return true;
+  }
+  // Esc ends the ad at the next poll; a kiosk's never reaches it.
+  if (key == CharKey(kKeyEsc)) {
+    endRequested_ = endRequested_ || !locked_;
     return true;
   }
   if (repeat && keys_.Size() > 0) return false;

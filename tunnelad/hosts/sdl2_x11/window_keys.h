@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "tunnelad/display.h"
 #include "hostkit/key_buffer.h"
+#include "tunnelad/display.h"
 
 namespace tunnelad {
 
@@ -31,11 +31,23 @@ KeyString KeyFromTextByte(uint8_t byte);
 // poll, ahead of whatever waits: a full buffer must not keep the ad running. And a held key's
 // repeats, which come faster than the ad polls, only enter an empty buffer, so holding + never
 // fills it.
+//
+// A kiosk (Lock) is ended only by its operator: Esc and closing do nothing, the key the
+// operator chose (if any) ends it as Esc would, and RequestEnd (a signal, a window gone)
+// still ends it.
 class TypedKeys {
  public:
   // One key typed; repeat when it is a held key's repeat. False when it was dropped.
   bool Type(KeyString key, bool repeat);
+  // Closing the window was asked for: the end, unless locked.
+  void RequestClose() { endRequested_ = endRequested_ || !locked_; }
   void RequestEnd() { endRequested_ = true; }
+  // From now on only endKey (empty: no key at all) or RequestEnd ends the ad.
+  void Lock(KeyString endKey) {
+    locked_ = true;
+    endKey_ = endKey;
+  }
+  bool Locked() const { return locked_; }
   // The next key for the ad: Esc once the end was asked for, or the oldest waiting key.
   KeyString Take();
   int Waiting() const { return keys_.Size(); }
@@ -43,6 +55,8 @@ class TypedKeys {
  private:
   KeyBuffer keys_;
   bool endRequested_ = false;
+  bool locked_ = false;
+  KeyString endKey_{};
 };
 
 }  // namespace tunnelad

@@ -17,6 +17,8 @@
 #       manager_fullscreen
 #                  with openbox running, --fullscreen starts there and hides the pointer on the
 #                  whole screen
+#       kiosk      --kiosk covers the screen and stays through Esc, a close request and F11;
+#                  SIGTERM ends it with status 0, and so does the board file's kiosk_key
 #   window_e2e.sh measure TUNNELAD CAPTURE X11_TOOL SECONDS
 #       passes per second, told from the credit line in two screenshots SECONDS apart, and
 #       the CPU time the program used between them (not a test: it only reports)
@@ -69,7 +71,7 @@ EOF
 
 # One part of the checks under a private Xvfb of its own, so that the parts run side by side:
 # under_xvfb PART TUNNELAD CAPTURE X11_TOOL.
-xvfb_parts="basics placement saver bus manager manager_fullscreen edges"
+xvfb_parts="basics placement saver bus manager manager_fullscreen edges kiosk"
 under_xvfb() {
   local part=$1
   shift

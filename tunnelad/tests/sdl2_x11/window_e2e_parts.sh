@@ -198,3 +198,29 @@ manager_fullscreen() {
   wm=""
 }
 
+
+# The kiosk: nothing a passer-by can do at the screen ends it; the operator's signal or key does.
+kiosk() {
+  ad_args=(--kiosk --window 640x480)
+  start_ad
+  wait_for_size 1280x1024
+  xdotool windowfocus --sync "$window"
+  xdotool key Escape F11 alt+Return
+  window_x11_tool close "$window"
+  sleep 1
+  kill -0 "$ad" 2>/dev/null || { cat "$work/ad.log"; fail "Esc, F11 or a close ended the kiosk"; }
+  [ "$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')" = 1280x1024 ] ||
+    fail "F11 or Alt+Enter took the kiosk out of fullscreen"
+  end_ad_with "SIGTERM" kill -TERM "$ad"
+
+  printf '[board]\nname = "Harbourmaster BBS"\n[tunnelad]\nkiosk_key = "Q"\n' >"$work/kiosk.toml"
+  ad_args=(--kiosk --board "$work/kiosk.toml")
+  start_ad
+  xdotool windowfocus --sync "$window"
+  xdotool key q Escape
+  sleep 0.5
+  kill -0 "$ad" 2>/dev/null || fail "a key other than the board's kiosk_key ended the kiosk"
+  end_ad_with "the board's kiosk_key" xdotool key shift+q
+  ad_args=()
+  echo "PASS: the kiosk ignores Esc, closing and F11, and ends on SIGTERM and on its own key"
+}
