@@ -69,15 +69,8 @@ int main(int argc, char** argv) {
   std::string boardPath;
   cli::OptionParser parser;
   parser.AddFileName("--board", boardPath);
-  parser.AddFlag("--fullscreen", start.fullscreen);
   parser.AddFlag("--kiosk", start.kiosk);
-  parser.Add("--window", [](const std::string& value) {
-    const std::optional<cli::WxH> size = cli::ParseWxH(value, kWindowSideMin, kWindowSideMax);
-    if (!size) return cli::NotAWxH(value, kWindowSideMin, kWindowSideMax);
-    start.width = static_cast<int>(size->width);
-    start.height = static_cast<int>(size->height);
-    return std::string();
-  });
+  hostkit::AddWindowOptions(parser, start);
   cli::ArgumentProblem problem;
   const cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
   if (result != cli::OptionParser::Result::kRun)

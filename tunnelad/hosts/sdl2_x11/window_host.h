@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "hostkit/picture_fit.h"
+#include "hostkit/window_size.h"
 #include "tunnelad/host.h"
 #include "tunnelad/hosts/sdl2_x11/window_keys.h"
 #include "tunnelad/hosts/sdl2_x11/window_present.h"
@@ -24,22 +25,13 @@
 
 namespace tunnelad {
 
-// Three times the screen across, and the height that gives 4:3.
-constexpr int kWindowWidth = 960;
-constexpr int kWindowHeight = 720;
-// The window sizes --window takes, each side.
-constexpr int kWindowSideMin = 64;
-constexpr int kWindowSideMax = 16384;
-
 // How the window opens.
-struct WindowStart {
-  bool fullscreen = false;
+// How the window opens: its size (hostkit/window_size.h), and whether it is a kiosk.
+struct WindowStart : hostkit::WindowSize {
   // A kiosk: fullscreen that Esc, closing and Alt+Enter or F11 leave alone. SIGTERM, SIGINT or
   // SIGHUP end it as Esc would, and so does kioskKey when the board file names one.
   bool kiosk = false;
   KeyString kioskKey{};
-  int width = kWindowWidth;  // the window's size, and the one fullscreen returns to
-  int height = kWindowHeight;
 };
 
 class WindowHost final : public DisplayHost {

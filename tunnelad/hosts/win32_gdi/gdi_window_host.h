@@ -26,23 +26,15 @@
 #include "hostkit/key_buffer.h"
 #include "hostkit/letterbox.h"
 #include "hostkit/refresh_pacing.h"
+#include "hostkit/window_size.h"
 #include "tunnelad/host.h"
 #include "tunnelad/hosts/headless/headless_host.h"
 #include "tunnelad/tunnelad.h"
 
 namespace tunnelad {
 
-// Three times the screen across, and the height that gives 4:3: the client area's size.
-constexpr int kWindowWidth = 960;
-constexpr int kWindowHeight = 720;
-// The client sizes --window takes, each side (as on Linux).
-constexpr int kWindowSideMin = 64;
-constexpr int kWindowSideMax = 16384;
-
-struct WindowStart {
-  bool fullscreen = false;
-  int width = kWindowWidth;  // the client area's, and the one fullscreen returns to
-  int height = kWindowHeight;
+// How the window opens: its size (hostkit/window_size.h), and the tests' hook.
+struct WindowStart : hostkit::WindowSize {
   unsigned long passLimit = 0;  // the tests' hook: hold the picture after this many passes
 };
 
