@@ -577,15 +577,31 @@ class Parser {
     }
   }
 
-  bool BasicString(TomlNode& value) {
+  // Opens a string at its quote, or at the three of a multi-line one, whose first line break
+  // is dropped; true for a multi-line one.
+  bool OpenString(TomlNode& value, const char* three) {
     value.kind = TomlNode::Kind::kString;
-    const bool multiLine = At("\"\"\"");
+    const bool multiLine = At(three);
     Step();
     if (multiLine) {
       Step();
       Step();
       DropFirstLineBreak();
     }
+    return multiLine;
+  }
+
+  // At the closing three quotes of a multi-line string: up to two quotes right before them
+  // belong to the string.
+  void CloseMultiLine(char quote, std::string& out) {
+    size_t run = 0;
+    while (at_ + run < text_.size() && text_[at_ + run] == quote && run < 5) ++run;
+    for (size_t i = 0; i < run; ++i) Step();
+    out.append(run - 3, quote);
+  }
+
+  bool BasicString(TomlNode& value) {
+    const bool multiLine = OpenString(value, "\"\"\"");
     std::string& out = value.text;
     for (;;) {
       const char32_t c = Peek();
@@ -596,11 +612,7 @@ class Parser {
           return true;
         }
         if (At("\"\"\"")) {
-          // Up to two quotes right before the closing three belong to the string.
-          size_t run = 0;
-          while (at_ + run < text_.size() && text_[at_ + run] == '"' && run < 5) ++run;
-          for (size_t i = 0; i < run; ++i) Step();
-          out.append(run - 3, '"');
+          CloseMultiLine('"', out);
           return true;
         }
         out += '"';
@@ -674,14 +686,7 @@ class Parser {
   }
 
   bool LiteralString(TomlNode& value) {
-    value.kind = TomlNode::Kind::kString;
-    const bool multiLine = At("'''");
-    Step();
-    if (multiLine) {
-      Step();
-      Step();
-      DropFirstLineBreak();
-    }
+    const bool multiLine = OpenString(value, "'''");
     std::string& out = value.text;
     for (;;) {
       const char32_t c = Peek();
@@ -692,10 +697,7 @@ class Parser {
           return true;
         }
         if (At("'''")) {
-          size_t run = 0;
-          while (at_ + run < text_.size() && text_[at_ + run] == '\'' && run < 5) ++run;
-          for (size_t i = 0; i < run; ++i) Step();
-          out.append(run - 3, '\'');
+          CloseMultiLine('\'', out);
           return true;
         }
       } else if (c == '\n' || At("\r\n")) {
