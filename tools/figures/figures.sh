@@ -34,8 +34,11 @@ for part in $parts; do
     page) bash "$root/tools/figures/page-pace.sh" "$release/web/dist" ;;
     dos) bash "$root/tools/figures/dos-pace.sh" "$root/build/dos" ;;
     video) bash "$root/tools/figures/video-pace.sh" ;;
-    gif) bash "$root/tools/capture_figures/capture_figures.sh" ;;
-    start) bash "$root/tools/capture_figures/capture_costs.sh" --no-video ;;
+    # The GIF against gifsicle -O3 of it: the tool of this tree stands for "before" too, since
+    # what is measured is its time and size against gifsicle's.
+    gif) bash "$root/tools/capture_figures/capture_figures.sh" "$release/bin/tunnelad-capture" ;;
+    start) bash "$root/tools/capture_figures/capture_costs.sh" "$release/bin/tunnelad-capture" \
+             --no-video ;;
     *) echo "figures.sh: $part: not a part (window page dos video gif start)" >&2; exit 2 ;;
   esac
 done

@@ -3,7 +3,9 @@
 # $here is window_e2e.sh's folder.
 images="$here/window_images.py"
 passes_per_second=23.36
-quick_exit_s=1.0  # "at once": how long the process may take to end after Esc or a close
+# "at once": how long the process may take to end after Esc or a close (a sanitizer's build,
+# several times slower at everything it does, is given more: WINDOW_QUICK_EXIT_S).
+quick_exit_s=${WINDOW_QUICK_EXIT_S:-1.0}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "SKIP: $*" >&2; exit 77; }
