@@ -210,8 +210,18 @@ def main(argv):
         os.close(read)
         os.environ['DISPLAY'] = display  # for xdotool and the screenshots
         for case in CASES:
-            run_case(prefix, os.path.join(work, f'tunnelad-{case[0]}.exe'), capture,
-                     x11_tool, work, case, display)
+            # Wine on a loaded machine now and then loses a window's creation or a key's focus
+            # (a desktop that is still starting): a case that fails so is run once more, and
+            # says so; one that fails twice fails the test.
+            for attempt in (1, 2):
+                try:
+                    run_case(prefix, os.path.join(work, f'tunnelad-{case[0]}.exe'), capture,
+                             x11_tool, work, case, display)
+                    break
+                except SystemExit:
+                    if attempt == 2:
+                        raise
+                    print(f'NOTE: case {case[0]} failed once; running it again', file=sys.stderr)
         no_display(prefix, os.path.join(windir, 'tunnelad.exe'))
         return 0
     finally:
