@@ -16,64 +16,17 @@ table ends the call one way (03h, Esc, a hang-up, the caller's time) and checks 
 time-up cases, whose bytes are fixed, check that the caller got what the Linux door sends for
 the same drop file and board: the board file's, or the board block of a program that the board
 tool filled with it, and a program whose block was changed afterwards ends with status 2.
-
-In the console, Wine's console reads the keys from a pseudo-terminal that is the program's
-controlling terminal, and the program gets them through ReadConsoleInput; its output goes to a
-pipe, so that what the program sends is read as sent (Wine's console counts escape bytes as
-columns, and a check of its screen would fail falsely). Ctrl-C typed there reaches the program
-as the console's control event. Each case checks the status and the end of what was sent.
-
-The wineserver is started with its standard streams on /dev/null: Wine's helper services
-otherwise inherit a test's pipes and hold them open after the test.
 """
-import fcntl
 import os
-import pty
-import select
 import socket
 import subprocess
 import sys
 import tempfile
-import termios
 import threading
 import time
 
-WINE = '/usr/lib/wine/wine64'
-WINESERVER = '/usr/lib/wine/wineserver'
-
-
-def wine_env(prefix):
-    env = dict(os.environ)
-    env.update(WINEPREFIX=prefix, WINEDEBUG='-all', WINEDLLOVERRIDES='mscoree,mshtml=',
-               WINEARCH='win64')
-    env.pop('DISPLAY', None)  # the doors need no display
-    return env
-
-
-def start(prefix):
-    env = wine_env(prefix)
-    os.makedirs(prefix, exist_ok=True)
-    # Kept until stop; a server still running (an earlier run's) stays as it is.
-    subprocess.run([WINESERVER, '-p'], env=env, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    if not os.path.exists(os.path.join(prefix, 'system.reg')):
-        subprocess.run([WINE, 'wineboot', '--init'], env=env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
-                       timeout=120)
-    # A first program brings the services up, so that no test pays for it.
-    subprocess.run([WINE, 'cmd', '/c', 'exit'], env=env, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-    return 0
-
-
-def stop(prefix):
-    subprocess.run([WINESERVER, '-k'], env=wine_env(prefix), stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return 0
-
-
-def windows_path(path):
-    return 'Z:' + os.path.abspath(path).replace('/', '\\')
+from wine_console import console
+from wine_prefix import WINE, start, stop, wine_env, windows_path
 
 
 def door32(minutes, handle=0):
@@ -287,74 +240,6 @@ def doors_of(prefix, windir, programs, tunnelad, bannerad):
     for t in threads:
         t.join()
     print(f'{len(CASES) - len(failures)} passed, {len(failures)} failed')
-    return 1 if failures else 0
-
-
-def run_in_console(prefix, windir, ad, args, key):
-    """One program in a console on a pseudo-terminal: (what it sent, status)."""
-    master, slave = pty.openpty()
-
-    def own_terminal():
-        os.setsid()
-        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-
-    program = subprocess.Popen([WINE, os.path.join(windir, ad + '.exe')] + args,
-                               stdin=slave, stdout=subprocess.PIPE, stderr=slave,
-                               env=wine_env(prefix), preexec_fn=own_terminal)
-    os.close(slave)
-    sent = bytearray()
-    pressed = False
-    end = time.monotonic() + 15
-    try:
-        while time.monotonic() < end:
-            ready, _, _ = select.select([program.stdout, master], [], [], 0.2)
-            if program.stdout in ready:
-                data = os.read(program.stdout.fileno(), 65536)
-                if not data:
-                    break
-                sent += data
-            if master in ready:
-                try:
-                    os.read(master, 65536)  # the console's own echo and drawing
-                except OSError:
-                    pass
-            if not pressed and len(sent) > 200:
-                os.write(master, key)
-                pressed = True
-        return bytes(sent), program.wait(timeout=5)
-    finally:
-        os.close(master)
-        if program.poll() is None:
-            program.kill()
-            program.wait()
-
-
-# ad, its arguments, the key typed at the console, the status, how what it sent ends.
-CONSOLE_CASES = [
-    ('tunnelad', ['--render', 'cp437'], b'\x1b', 0, b'\x1b[0m\x1b[H\x1b[2J\x1b[?25h'),
-    ('tunnelad', ['--render', 'cp437'], b'\x03', 255, b'\x1b[0m\x1b[H\x1b[2J\x1b[?25h'),
-    ('tunnelad', ['--terminal'], b'\x1b', 0, b'\x1b[?25h\x1b[?1049l'),
-    ('bannerad', [], b'\x03', 255, b'^C\x1b[B\r\x1b[0m'),
-]
-
-
-def console(prefix, windir):
-    failures = 0
-    for ad, args, key, status, ending in CONSOLE_CASES:
-        name = f'{ad} {" ".join(args)} key {key!r} -> {status}'
-        try:
-            sent, ended = run_in_console(prefix, windir, ad, args, key)
-            problems = []
-            if ended != status:
-                problems.append(f'status {ended}, not {status}')
-            if not sent.endswith(ending):
-                problems.append(f'what it sent ends {sent[-40:]!r}, not {ending!r}')
-        except Exception as error:  # noqa: BLE001 - reported as the case's failure
-            problems = [f'{type(error).__name__}: {error}']
-        print(('FAIL ' if problems else 'ok   ') + name +
-              ('' if not problems else ': ' + '; '.join(problems)))
-        failures += bool(problems)
-    print(f'{len(CONSOLE_CASES) - failures} passed, {failures} failed')
     return 1 if failures else 0
 
 

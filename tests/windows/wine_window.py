@@ -25,7 +25,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
                                 'tunnelad', 'tests', 'sdl2_x11'))
 import window_images  # noqa: E402
-from wine_doors import WINE, wine_env, windows_path  # noqa: E402
+from wine_prefix import WINE, wine_env, windows_path  # noqa: E402
 
 PASSES = 20
 SCREEN = (1280, 1024)

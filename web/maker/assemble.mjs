@@ -49,6 +49,8 @@ put('<!-- carried -->', [
   carried('maker-worker-script',
           Buffer.from(text(path.join(here, 'maker_worker.js'))).toString('base64')),
 ].join('\n'));
-put('<script src="maker_page.js"></script>',
-    `<script>\n${inline("maker_page.js", text(path.join(here, "maker_page.js")), 'script')}</script>`);
+for (const script of ['maker_jobs.js', 'maker_keys.js', 'maker_page.js']) {
+  put(`<script src="${script}"></script>`,
+      `<script>\n${inline(script, text(path.join(here, script)), 'script')}</script>`);
+}
 fs.writeFileSync(out, html);

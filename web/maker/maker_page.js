@@ -43,35 +43,8 @@
   const pageFiles = JSON.parse(carried('maker-page-files'));
   const dosFiles = JSON.parse(carried('maker-dos-files'));
 
-  // A worker and a function that gives it a job and answers its result; onStart is called
-  // when the worker begins the job.
-  function startWorker() {
-    const worker = new Worker(workerUrl);
-    const waiting = new Map();
-    let next = 1;
-    worker.onmessage = (event) => {
-      const { id, started, result, error } = event.data;
-      const job = waiting.get(id);
-      if (job === undefined) return;
-      if (started) {
-        job.onStart?.();
-        return;
-      }
-      waiting.delete(id);
-      if (error !== undefined) job.reject(new Error(error));
-      else job.resolve(result);
-    };
-    worker.onerror = (event) => {
-      for (const job of waiting.values()) job.reject(new Error(event.message || 'the worker failed'));
-      waiting.clear();
-    };
-    worker.postMessage({ kind: 'init', wasm: wasm.slice(), page: pageFiles, dos: dosFiles });
-    return (job, onStart) => new Promise((resolve, reject) => {
-      const id = next++;
-      waiting.set(id, { resolve, reject, onStart });
-      worker.postMessage({ ...job, id });
-    });
-  }
+  const startWorker = () => window.makerJobs.startWorker(
+      workerUrl, { kind: 'init', wasm: wasm.slice(), page: pageFiles, dos: dosFiles });
   const quick = startWorker();
   const slow = startWorker();
 
@@ -158,40 +131,7 @@
 
   // ---- The form: a few keys of the text, read from it and written back into it. A key the
   // form cannot find in the shape board new writes is left to the text (its field disabled).
-  const kQuoted = String.raw`"((?:[^"\\]|\\.)*)"`;
-  const escapes = { b: '\b', t: '\t', n: '\n', f: '\f', r: '\r', '"': '"', '\\': '\\' };
-  const unquote = (s) => s.replace(/\\(u[0-9A-Fa-f]{4}|U[0-9A-Fa-f]{8}|.)/g, (_, e) =>
-    (e.length > 1 ? String.fromCodePoint(parseInt(e.slice(1), 16)) : escapes[e] ?? e));
-  const quote = (s) => `"${s.replace(/[\\"]/g, (c) => `\\${c}`)
-    .replace(/[\u0000-\u001f\u007f]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`)}"`;
-
-  // Where key stands in the text's lines: {first, last, values, array} or null.
-  function findKey(lines, dotted) {
-    const [section, key] = dotted.split('.');
-    let inSection = false;
-    for (let i = 0; i < lines.length; i++) {
-      const header = /^\s*\[([A-Za-z0-9_-]+)\]\s*(#.*)?$/.exec(lines[i]);
-      if (header) {
-        inSection = header[1] === section;
-        continue;
-      }
-      if (!inSection) continue;
-      const single = new RegExp(`^\\s*${key}\\s*=\\s*${kQuoted}\\s*(#.*)?$`).exec(lines[i]);
-      if (single) return { first: i, last: i, values: [unquote(single[1])], array: false };
-      if (new RegExp(`^\\s*${key}\\s*=\\s*\\[\\s*(#.*)?$`).test(lines[i])) {
-        const values = [];
-        for (let j = i + 1; j < lines.length; j++) {
-          if (/^\s*\]\s*(#.*)?$/.test(lines[j])) return { first: i, last: j, values, array: true };
-          const item = new RegExp(`^\\s*${kQuoted}\\s*,?\\s*(#.*)?$`).exec(lines[j]);
-          if (!item) return null;
-          values.push(unquote(item[1]));
-        }
-        return null;
-      }
-      if (new RegExp(`^\\s*${key}\\s*=`).test(lines[i])) return null;
-    }
-    return null;
-  }
+  const { findKey, quote } = window.makerKeys;
 
   const fields = [...document.querySelectorAll('[data-key]')];
   function fillForm() {

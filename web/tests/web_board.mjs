@@ -13,10 +13,8 @@
 //
 // usage: node web_board.mjs pages|faults DIST BOARD_TOOL TUNNELAD_CAPTURE BANNERAD_CAPTURE
 import { execFileSync, spawnSync } from 'node:child_process';
-import { once } from 'node:events';
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from '../serve.mjs';
@@ -24,6 +22,7 @@ import {
   bytesOf, canvasPixels, capture, check, failureCount, firstDifference, kChromium, openPage,
   rawRgba, show, work,
 } from './harness.mjs';
+import { kAnswerSeconds, kHugeBytes, unreadableBoards } from './board_answers.mjs';
 
 const kBoard = path.join(path.dirname(fileURLToPath(import.meta.url)), 'lantern.toml');
 const kPassword = 'LANTERN';
@@ -210,62 +209,6 @@ async function boardFiles(page, origin, folder) {
     // The browser's own line for a missing file is no fault of the page's.
     if (board === null) page.problems = page.problems.filter((p) => !/404/.test(p));
   }
-}
-
-// 50 MB of board file, sent as fast as the page takes it; done tells whether all of it went.
-const kHugeBytes = 50 * 1024 * 1024;
-function sendHuge(response, record) {
-  const chunk = Buffer.alloc(64 * 1024, '#');
-  let left = kHugeBytes;
-  response.on('error', () => {});
-  response.on('close', () => { record.done = response.writableFinished; });
-  response.writeHead(200, { 'Content-Type': 'application/toml' });
-  const more = () => {
-    for (; left > 0 && !response.destroyed; left -= chunk.length) {
-      if (!response.write(chunk)) {
-        left -= chunk.length;
-        response.once('drain', more);
-        return;
-      }
-    }
-    if (!response.destroyed) response.end();
-  };
-  more();
-}
-
-// mib MiB of zero bytes, gzipped: the browser decodes them, the server sends a thousandth.
-async function gzipBomb(mib) {
-  const gzip = zlib.createGzip({ level: 9 });
-  const parts = [];
-  gzip.on('data', (part) => parts.push(part));
-  const zeros = Buffer.alloc(1024 * 1024);
-  for (let i = 0; i < mib; i++) if (!gzip.write(zeros)) await once(gzip, 'drain');
-  gzip.end();
-  await once(gzip, 'end');
-  return Buffer.concat(parts);
-}
-
-// A board.toml that no file on a disk gives, each in a folder of its own: HTTP failures, 50 MB,
-// a gzip bomb (256 MiB that the browser itself decodes from a quarter of a megabyte), and a
-// server that never answers: folder, ad, the line the page is to show ('too long': board
-// check's for a file too big to be one), the answer. huge.done tells whether all of the 50 MB
-// went; stalled holds the answers never given.
-const kAnswerSeconds = 5;
-async function unreadableBoards(huge, stalled) {
-  const bomb = await gzipBomb(256);
-  return [
-    ['http-403', 'tunnelad', 'board.toml:1:1: cannot be read: HTTP 403',
-     (response) => response.writeHead(403).end('forbidden')],
-    ['http-500', 'bannerad', 'board.toml:1:1: cannot be read: HTTP 500',
-     (response) => response.writeHead(500).end('broken')],
-    ['huge', 'tunnelad', 'too long', (response) => sendHuge(response, huge)],
-    ['gzip-bomb', 'bannerad', 'too long', (response) => {
-      response.writeHead(200, { 'Content-Type': 'application/toml', 'Content-Encoding': 'gzip' });
-      response.end(bomb);
-    }],
-    ['no-answer', 'tunnelad', `board.toml:1:1: cannot be read: no answer in ${kAnswerSeconds} s`,
-     (response) => stalled.push(response)],
-  ];
 }
 
 async function faults(browser) {
