@@ -1,6 +1,6 @@
 // What the board file and its sections share of the parsed TOML: where a node stands in the
 // file, and the code points of its UTF-8, which the parser has already checked. Private to the
-// reader (board_file.cpp, board_section.cpp, toml_tree.cpp); the public header keeps the tree
+// reader (board_file.cpp, board_section.cpp, the TOML parser); the public header keeps the tree
 // out of sight.
 #pragma once
 

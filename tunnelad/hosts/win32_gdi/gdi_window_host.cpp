@@ -1,3 +1,6 @@
+// The window's life: opening it (its class, its size on the desktop, the timer and the screen
+// saver held off), each pass's wait and its picture letterboxed onto the window, fullscreen,
+// and closing it.
 #include "tunnelad/hosts/win32_gdi/gdi_window_host.h"
 
 #include <mmsystem.h>
@@ -16,42 +19,11 @@ constexpr wchar_t kClassName[] = L"tunnelad";
 constexpr wchar_t kWindowTitle[] = L"tunnelad";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kFullscreenStyle = WS_POPUP;
-constexpr uint8_t kKeyBackspace = 8;
-constexpr uint8_t kKeyTab = 9;
-constexpr uint8_t kKeyEnter = 13;
 // Windows 10 1803 and later; older systems refuse the flag and get a timer of the system's
 // tick, which timeBeginPeriod(1) makes a millisecond.
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
-
-bool Held(int key) { return (GetKeyState(key) & 0x8000) != 0; }
-
-// The PC key a key-down gives the ad, or an empty one: Esc, Enter, Backspace, Tab and the
-// arrows (the keypad's too, which Windows sends as arrows with Num Lock off). Printable keys
-// come as characters (WM_CHAR). With Ctrl or Alt the PC gives codes the ad does not know.
-KeyString KeyFromVirtualKey(WPARAM key) {
-  if (key == VK_ESCAPE) return CharKey(kKeyEsc);
-  if (Held(VK_CONTROL) || Held(VK_MENU)) return KeyString{};
-  switch (key) {
-    case VK_RETURN:
-      return CharKey(kKeyEnter);
-    case VK_BACK:
-      return CharKey(kKeyBackspace);
-    case VK_TAB:
-      return CharKey(kKeyTab);
-    case VK_UP:
-      return ScanKey(kScanUp);
-    case VK_DOWN:
-      return ScanKey(kScanDown);
-    case VK_LEFT:
-      return ScanKey(kScanLeft);
-    case VK_RIGHT:
-      return ScanKey(kScanRight);
-    default:
-      return KeyString{};
-  }
-}
 
 // The window's outer size for a client area of width x height.
 SIZE OuterSize(int width, int height) {
@@ -176,89 +148,6 @@ void GdiWindowHost::SleepUntil(int64_t deadlineNs) {
       }
     }
   }
-}
-
-void GdiWindowHost::TakeMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-LRESULT CALLBACK GdiWindowHost::WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(l);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* host = reinterpret_cast<GdiWindowHost*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!host || host->window_ != window) return DefWindowProcW(window, message, w, l);
-  return host->Handle(message, w, l);
-}
-
-LRESULT GdiWindowHost::Handle(UINT message, WPARAM w, LPARAM l) {
-  switch (message) {
-    case WM_CLOSE:  // as Esc: the ad ends, and CloseScreen takes the window away
-      endRequested_ = true;
-      return 0;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      KeyDown(w, l);
-      return 0;
-    case WM_CHAR:
-      // Printable characters; Esc, Enter, Backspace and Tab come from their key-downs.
-      if (w >= 32 && w <= 126) Type(CharKey(static_cast<uint8_t>(w)), (l & (1 << 30)) != 0);
-      return 0;
-    case WM_SYSCHAR:  // Alt with a key: no menu to open, and no beep
-      return 0;
-    case WM_SETCURSOR:
-      if (LOWORD(l) == HTCLIENT) {
-        SetCursor(nullptr);
-        return TRUE;
-      }
-      break;
-    case WM_ERASEBKGND:  // the picture covers the client area, bars and all
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window_, &paint);
-      PutOnWindow(dc);
-      EndPaint(window_, &paint);
-      return 0;
-    }
-    case WM_SIZE:
-      if (w != SIZE_MINIMIZED) Present();
-      return 0;
-    default:
-      break;
-  }
-  return DefWindowProcW(window_, message, w, l);
-}
-
-void GdiWindowHost::KeyDown(WPARAM key, LPARAM flags) {
-  const bool repeat = (flags & (1 << 30)) != 0;
-  const bool alt = (flags & (1 << 29)) != 0;
-  // The window's own keys; the ad never sees them.
-  if (key == VK_F11 || (key == VK_RETURN && alt)) {
-    if (!repeat) SetFullscreen(!fullscreen_);
-    return;
-  }
-  if (key == VK_F4 && alt) {  // the system's close, which WM_SYSKEYDOWN otherwise gives
-    endRequested_ = true;
-    return;
-  }
-  Type(KeyFromVirtualKey(key), repeat);
-}
-
-void GdiWindowHost::Type(KeyString key, bool repeat) {
-  if (key == KeyString{}) return;
-  if (key == CharKey(kKeyEsc)) {
-    endRequested_ = true;
-    return;
-  }
-  // A held key repeats only into an empty buffer, as on Linux: the ad never lags behind it.
-  if (repeat && keys_.Size() > 0) return;
-  keys_.Push(key);
 }
 
 void GdiWindowHost::SetFullscreen(bool on) {
