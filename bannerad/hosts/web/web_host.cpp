@@ -29,7 +29,7 @@
 #include "bannerad/render/text_render.h"
 #include "cli/arguments.h"
 #include "vga/vga.h"
-#include "web/row_bands.h"
+#include "hostkit/row_bands.h"
 
 namespace bannerad {
 
@@ -56,7 +56,7 @@ uint8_t gRgba[kWidthPx * kHeightPx * 4];
 // changed: a blink turn on a screen without blinking cells, say, changes none.
 bool gShown = false;
 uint8_t gShownColours[kWidthPx * kHeightPx];
-web::RowBands<kHeightPx> gBands;
+hostkit::RowBands<kHeightPx> gBands;
 uint8_t gCellsFile[kCellsFileBytes];
 
 }  // namespace

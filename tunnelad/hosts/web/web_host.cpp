@@ -31,7 +31,7 @@
 #include "tunnelad/hosts/headless/headless_host.h"
 #include "tunnelad/tunnelad.h"
 #include "vga/vga.h"
-#include "web/row_bands.h"
+#include "hostkit/row_bands.h"
 
 namespace tunnelad {
 namespace {
@@ -72,7 +72,7 @@ bool gShown = false;
 uint8_t gShownPixels[kScreenPixels];
 uint8_t gShownPalette[kPaletteEntries * 3];
 // The bands of rows the last present changed.
-web::RowBands<kScreenHeight> gBands;
+hostkit::RowBands<kScreenHeight> gBands;
 
 }  // namespace
 }  // namespace tunnelad

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace web {
+namespace hostkit {
 
 // Bands for a picture of kRows rows, added in order from the top.
 template <int kRows>
@@ -34,4 +34,4 @@ class RowBands {
   uint32_t list_[1 + kRows] = {};
 };
 
-}  // namespace web
+}  // namespace hostkit
