@@ -85,10 +85,10 @@ const ownChildren = () => new Set(processTable().children.get(process.pid) ?? []
 // Each page in a browser of its own; the browser's main process is the child of this process
 // that its launch added.
 const runs = [];
-for (const spec of pages) {
-  const idle = spec in kFloorPages;
-  const [dist, query] = idle ? [null, ''] : spec.split('?');
-  const [origin, server] = await serve(dist && path.resolve(dist), idle && spec);
+for (const wanted of pages) {
+  const idle = wanted in kFloorPages;
+  const [dist, query] = idle ? [null, ''] : wanted.split('?');
+  const [origin, server] = await serve(dist && path.resolve(dist), idle && wanted);
   const before = ownChildren();
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
   const pid = [...ownChildren()].find((p) => !before.has(p));
