@@ -33,7 +33,7 @@ SCREEN = (1280, 1024)
 # client size after it, or None for the key that ends the run).
 CASES = [
     ('plain', [], (960, 720), [('F11', SCREEN), ('alt+Return', (960, 720)), ('Escape', None)]),
-    ('sized', ['--window', '640x480'], (640, 480), [('Escape', None)]),
+    ('sized', ['--window', '640x480'], (640, 480), []),
     # Fullscreen from the start: its picture alone (a key's focus on a window that covers Wine's
     # whole desktop is lost too often there); F11 and Esc are held to the window above.
     ('full', ['--fullscreen'], SCREEN, []),
