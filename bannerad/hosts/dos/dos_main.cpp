@@ -105,9 +105,11 @@ class DosHost final : public ConsoleHost {
     uint16_t key;
     while (dos::TakeKey(key))
       if (dos::LowByte(key) == kCtrlC) gBreakPending = 1;
-    const bool pending = gBreakPending != 0;
-    gBreakPending = 0;
-    return pending;
+    // Read and cleared in one instruction: a break that lands between a read and a clear
+    // would be lost.
+    uint8_t pending = 0;
+    asm volatile("xchgb %0, %1" : "+q"(pending), "+m"(gBreakPending));
+    return pending != 0;
   }
 
   void DropTypedKeys() override {
