@@ -3,7 +3,8 @@
 # (figures for the docs, never a test):
 #   tools/figures/figures.sh [PART...]     PART: window page dos video gif start (default: all)
 #
-#   window  the window against DOSBox showing TUNNELAD.COM, its CPU and system calls a pass
+#   window  the window against the floor program replaying its presents (window_floor.c) and
+#           against DOSBox showing TUNNELAD.COM, its CPU and system calls a pass
 #           (window_figures.sh; docs/window.md)
 #   page    the live page against a page that only asks for animation frames (page-pace.sh;
 #           docs/web.md)
