@@ -287,7 +287,8 @@ void Listener::Reap() {
   while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
     for (size_t i = 0; i < calls_.size(); ++i) {
       if (calls_[i].pid != pid) continue;
-      Say(CallLogLine(std::time(nullptr), calls_[i].peer, CallEndWords(status, ending_),
+      Say(CallLogLine(std::time(nullptr), calls_[i].peer,
+                      CallEndWords(status, ending_ || endingSignal != 0),
                       (NowUs() - calls_[i].startUs) / 1000000));
       calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(i));
       break;

@@ -10,8 +10,8 @@ crowd  with --max-callers 3, three callers at once each get the picture the DOOR
        lines are busy and let go; once the three have hung up, a fifth gets its picture too;
        SIGTERM ends the listener with 0 and the call with its caller's terminal put back; the
        log has one line a call, naming the caller's address and port
-ends   how a call ends and what its log line says: Esc, Ctrl-C, --minutes 0, and SIGINT to
-       the listener
+ends   how a call ends and what its log line says: Esc, Ctrl-C, a hang-up, --minutes 0; and
+       SIGINT, SIGHUP or SIGTERM end the listener with 0 and a call still running
 arguments  bad --listen and --max-callers values, --listen with a drop file, a port in use,
        and a host name: one line and the status each calls for
 """
@@ -195,24 +195,31 @@ def part_crowd(tunnelad, bannerad, work):
 
 def part_ends(tunnelad, bannerad, work):
     cases = [
-        # what, program, host, arguments, what the caller sends, the log's words, in its tail
-        ('tunnelad Esc', tunnelad, '::1', ['--render', 'cp437'], b'\x1b', 'left', END_SEQUENCE),
+        # what, program, host, arguments, what the caller sends, the log's words, in its tail,
+        # the signal that then ends the listener and a call still running
+        ('tunnelad Esc', tunnelad, '::1', ['--render', 'cp437'], b'\x1b', 'left', END_SEQUENCE,
+         signal.SIGINT),
         ('tunnelad Ctrl-C', tunnelad, '127.0.0.1', ['--render', 'cp437'], b'\x03',
-         'broke off with Ctrl-C', END_SEQUENCE),
+         'broke off with Ctrl-C', END_SEQUENCE, signal.SIGHUP),
         ('tunnelad --minutes 0', tunnelad, '127.0.0.1', ['--render', 'cp437', '--minutes', '0'],
-         b'', 'time up', b'Your time is up.\r\n'),
-        ('bannerad Ctrl-C', bannerad, '::1', [], b'\x03', 'broke off with Ctrl-C', b'^C'),
+         b'', 'time up', b'Your time is up.\r\n', signal.SIGTERM),
+        ('bannerad Ctrl-C', bannerad, '::1', [], b'\x03', 'broke off with Ctrl-C', b'^C',
+         signal.SIGINT),
+        ('bannerad hang-up', bannerad, '127.0.0.1', [], None, 'hung up', b'', signal.SIGHUP),
         ('bannerad --minutes 0', bannerad, '127.0.0.1', ['--minutes', '0'], b'', 'time up',
-         b'Your time is up.\r\n'),
+         b'Your time is up.\r\n', signal.SIGTERM),
     ]
 
-    def run(what, program, host, args, sent, words, tail):
+    def run(what, program, host, args, sent, words, tail, ending):
         listener = Listener(program, host, args)
         try:
             caller = listener.call()
             wait_for(lambda: len(caller.got()) > 500 or not caller.reader.is_alive(), 10)
-            caller.send(sent)
-            ended = caller.hung_up_on(10)
+            if sent is None:
+                caller.hang_up()
+            else:
+                caller.send(sent)
+            ended = sent is None or caller.hung_up_on(10)
             wait_for(lambda: listener.logs(), 5)
             check(ended and tail in caller.got()[-64:] and
                   listener.logs() == [(caller.name, words)],
@@ -221,13 +228,14 @@ def part_ends(tunnelad, bannerad, work):
             if '--minutes' in args:
                 check(listener.end() == 0, f'{what}: SIGTERM ends the listener with 0')
                 return
-            # A call still running when SIGINT comes is ended as by SIGTERM.
+            # A call still running when the listener is ended is ended too.
             running = listener.call()
             wait_for(lambda: len(running.got()) > 500, 10)
-            status = listener.end(signal.SIGINT)
+            status = listener.end(ending)
             check(status == 0 and running.hung_up_on(5) and
                   listener.logs()[1:] == [(running.name, 'ended by the listener')],
-                  f'{what}: SIGINT ends the listener with 0 ({status}) and its call')
+                  f'{what}: {ending.name} ends the listener with 0 ({status}) and its call: '
+                  f'{listener.lines[2:]}')
         finally:
             if listener.process.poll() is None:
                 listener.process.kill()
