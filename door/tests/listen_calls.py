@@ -101,6 +101,14 @@ class Listener:
                        (busy.group(1), 'turned away') if busy else None)
         return out
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
     def end(self, sig=signal.SIGTERM, seconds=10):
         """Sends sig; the status once the listener has ended, else None (it is killed)."""
         self.process.send_signal(sig)
@@ -112,6 +120,15 @@ class Listener:
             status = None
         self.reader.join(5)
         return status
+
+
+def at_once(run, cases):
+    """run(*case) for every case, all at once."""
+    threads = [threading.Thread(target=run, args=case) for case in cases]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
 
 
 def reference(program, args, work, tunnel):
@@ -156,8 +173,7 @@ def part_crowd(tunnelad, bannerad, work):
     def run(name, program, host, tunnel):
         what = f'{name} --listen on {host}'
         first = reference(program, [], os.path.join(work, f'{name}-{host}'), tunnel)
-        listener = Listener(program, host, ['--max-callers', '3'])
-        try:
+        with Listener(program, host, ['--max-callers', '3']) as listener:
             callers = [listener.call() for _ in range(3)]
             pictures = [has_picture(c, tunnel, first) for c in callers]
             check(all(pictures), f'{what}: three callers at once each get their picture '
@@ -182,15 +198,8 @@ def part_crowd(tunnelad, bannerad, work):
                             [(fourth.name, 'turned away'), (fifth.name, 'ended by the listener')])
             check(sorted(e for e in listener.logs() if e) == wanted and None not in listener.logs(),
                   f'{what}: one log line a call: {listener.lines[1:]}')
-        finally:
-            if listener.process.poll() is None:
-                listener.process.kill()
 
-    threads = [threading.Thread(target=run, args=case) for case in cases]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+    at_once(run, cases)
 
 
 def part_ends(tunnelad, bannerad, work):
@@ -211,8 +220,7 @@ def part_ends(tunnelad, bannerad, work):
     ]
 
     def run(what, program, host, args, sent, words, tail, ending):
-        listener = Listener(program, host, args)
-        try:
+        with Listener(program, host, args) as listener:
             caller = listener.call()
             wait_for(lambda: len(caller.got()) > 500 or not caller.reader.is_alive(), 10)
             if sent is None:
@@ -236,15 +244,8 @@ def part_ends(tunnelad, bannerad, work):
                   listener.logs()[1:] == [(running.name, 'ended by the listener')],
                   f'{what}: {ending.name} ends the listener with 0 ({status}) and its call: '
                   f'{listener.lines[2:]}')
-        finally:
-            if listener.process.poll() is None:
-                listener.process.kill()
 
-    threads = [threading.Thread(target=run, args=case) for case in cases]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+    at_once(run, cases)
 
 
 def part_arguments(tunnelad, bannerad, work):
