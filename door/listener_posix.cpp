@@ -13,6 +13,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,9 +102,9 @@ class Listener {
  private:
   std::optional<int> Bind();
   void CatchSignals();
-  void Accept(int listening);
+  bool Accept(int listening);
   void StartCall(int fd, const std::string& peer);
-  [[noreturn]] void RunCall(int fd);
+  [[noreturn]] void RunCall(int fd, pid_t listener);
   void TurnAway(int fd, const std::string& peer);
   void LetTurnedAwayGo(int64_t nowUs, bool all);
   void Reap();
@@ -206,12 +209,15 @@ void Listener::CatchSignals() {
   IgnoreBrokenPipes();
 }
 
-void Listener::Accept(int listening) {
+// False when the system has no descriptor or memory for a call now: the caller stays queued,
+// and the listener waits a moment instead of polling a socket that stays ready.
+bool Listener::Accept(int listening) {
   for (;;) {
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
     const int fd = accept4(listening, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
-    if (fd < 0) return;  // none left, or one that went before it was taken
+    if (fd < 0)  // none left, one that went before it was taken, or no room
+      return errno != EMFILE && errno != ENFILE && errno != ENOBUFS && errno != ENOMEM;
     const std::string name = SocketName(peer);
     if (calls_.size() >= options_.maxCallers) {
       TurnAway(fd, name);
@@ -222,8 +228,9 @@ void Listener::Accept(int listening) {
 }
 
 void Listener::StartCall(int fd, const std::string& peer) {
+  const pid_t listener = getpid();
   const pid_t pid = fork();
-  if (pid == 0) RunCall(fd);
+  if (pid == 0) RunCall(fd, listener);
   close(fd);
   if (pid < 0) {
     Say(Problem(std::string("a call's process: ") + std::strerror(errno)));
@@ -235,8 +242,13 @@ void Listener::StartCall(int fd, const std::string& peer) {
 // The call's process: the program's own signals back, nothing of the listener's left open,
 // the board's greeting, then the socket door's session. Its status tells the listener how the
 // call ended.
-void Listener::RunCall(int fd) {
+void Listener::RunCall(int fd, pid_t listener) {
   setpgid(0, 0);
+#if defined(__linux__)
+  // A listener killed outright takes its calls with it.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != listener) std::_Exit(cli::kExitLineGone);
+#endif
   size_t i = 0;
   for (const int signal : kEndingSignals) sigaction(signal, &started_[i++], nullptr);
   sigaction(SIGCHLD, &started_[i], nullptr);
@@ -336,9 +348,14 @@ int Listener::Run() {
       if (!turnedAway_.empty()) LetTurnedAwayGo(NowUs(), false);
       continue;
     }
+    bool room = true;
     for (size_t i = 0; i < listening_.size(); ++i)
-      if (polled[i].revents != 0) Accept(listening_[i]);
+      if (polled[i].revents != 0) room = Accept(listening_[i]) && room;
     LetTurnedAwayGo(NowUs(), false);
+    if (!room) {
+      const timespec moment{0, 100 * 1000 * 1000};
+      ppoll(nullptr, 0, &moment, &waitMask_);
+    }
   }
   EndCalls();
   return cli::kExitOk;

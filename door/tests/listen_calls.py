@@ -11,7 +11,8 @@ crowd  with --max-callers 3, three callers at once each get the picture the DOOR
        SIGTERM ends the listener with 0 and the call with its caller's terminal put back; the
        log has one line a call, naming the caller's address and port
 ends   how a call ends and what its log line says: Esc, Ctrl-C, a hang-up, --minutes 0; and
-       SIGINT, SIGHUP or SIGTERM end the listener with 0 and a call still running
+       SIGINT, SIGHUP or SIGTERM end the listener with 0 and a call still running; a listener
+       killed outright ends its calls too
 arguments  bad --listen and --max-callers values, --listen with a drop file, a port in use,
        and a host name: one line and the status each calls for
 """
@@ -246,6 +247,16 @@ def part_ends(tunnelad, bannerad, work):
                   f'{listener.lines[2:]}')
 
     at_once(run, cases)
+
+    # A listener killed outright takes its calls with it, each as by SIGTERM.
+    with Listener(bannerad, '127.0.0.1') as listener:
+        caller = listener.call()
+        wait_for(lambda: len(caller.got()) > 500, 10)
+        listener.process.kill()
+        ended = caller.hung_up_on(5)
+        check(ended and caller.got().endswith(TEXT_END),
+              f'a killed listener ends its call (closed {ended}), the terminal put back: ends '
+              f'{caller.got()[-16:]!r}')
 
 
 def part_arguments(tunnelad, bannerad, work):
