@@ -19,6 +19,9 @@ constexpr int64_t kMaxWaitUs = 250 * 1000;
 constexpr int64_t kDrainStallUs = 5 * 1000 * 1000;
 constexpr const char kTimeUpLine[] = "\r\nYour time is up.\r\n";
 
+SessionEnd lastEnd = SessionEnd::kNone;
+bool quietLineGone = false;
+
 }  // namespace
 
 void Session::Open(SessionScreen& screen, Manner manner) {
@@ -110,6 +113,7 @@ void Session::TerminalSize(int& columns, int& rows) const {
 }
 
 int Session::Finish(SessionEnd end) {
+  lastEnd = end;
   out_.clear();
   screen_->EndPicture(out_);
   if (end == SessionEnd::kTimeUp) out_ += kTimeUpLine;
@@ -185,8 +189,12 @@ void Session::Suspend() {
 
 void Session::LineLost() {
   line_.RestoreModes();
-  SayOnStandardError(LineGoneLine(program_));
+  if (!quietLineGone) SayOnStandardError(LineGoneLine(program_));
   std::_Exit(cli::kExitLineGone);
 }
+
+SessionEnd Session::LastEnd() { return lastEnd; }
+
+void Session::QuietLineGone() { quietLineGone = true; }
 
 }  // namespace door

@@ -100,6 +100,12 @@ class Session {
   // with cli::kExitLineGone.
   [[noreturn]] void LineLost();
 
+  // How the last session of this process finished (kNone for none yet, or Esc), for a
+  // listener that logs its calls.
+  static SessionEnd LastEnd();
+  // A listener's call: its log tells the hang-up, so the session does not say it as well.
+  static void QuietLineGone();
+
  private:
   void Send(int64_t nowUs, bool& blocked);
   void Drain();

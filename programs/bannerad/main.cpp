@@ -27,6 +27,7 @@
 #include "door/door_signals.h"
 #include "door/drop_file.h"
 #include "door/line_plan.h"
+#include "door/listener.h"
 #include "door/standard_error.h"
 
 namespace bannerad {
@@ -48,6 +49,8 @@ const char* PasswordFromEnvironment() {
 constexpr const char* kUsage =
     "usage: bannerad [--board FILE] [--dropfile PATH] [--minutes N] [--bps N]\n"
     "                [--utf8|--cp437] [--password-file FILE]\n"
+    "       bannerad [--board FILE] --listen ADDRESS:PORT [--max-callers N] [--minutes N]\n"
+    "                [--bps N] [--utf8|--cp437] [--password-file FILE]\n"
     "The Gloamwardhollow banner ad in this terminal, or as a BBS door. Ctrl-C (a 03h byte\n"
     "from a door's caller) ends it with exit status 255; the end of the caller's time with 0;\n"
     "the end of the call (end of input, hang-up, a closed socket) with 1. A drop file's path\n"
@@ -62,6 +65,12 @@ constexpr const char* kUsage =
     "                   line (a DOOR32.SYS telnet socket or serial handle is used as given),\n"
     "                   time left and terminal; a file that cannot be used ends the program\n"
     "                   with one line PATH: what is wrong, and status 2\n"
+    "  --listen ADDRESS:PORT  takes telnet callers itself ([::1]:2323, 0.0.0.0:23): each\n"
+    "                   call runs as the DOOR32.SYS socket door would, --minutes its time;\n"
+    "                   a line on standard error as each call ends; SIGTERM or SIGINT end\n"
+    "                   the calls and the listener with 0 (not on Windows)\n"
+    "  --max-callers N  calls at once with --listen, 1 to 1000 (default 16); one more is\n"
+    "                   told that all lines are busy\n"
     "  --minutes N      the caller's time left, 0 to 1440 minutes, instead of the drop file's\n"
     "  --bps N          sends at most N bits a second, 10 a byte, as a modem line would\n"
     "  --utf8           characters as UTF-8 (a door's default is code page 437 bytes)\n"
@@ -114,6 +123,18 @@ ChosenBannerBoard ChosenBoard(const std::string& boardPath, const char*& carried
   return {nullptr, {}, {}};
 }
 
+// The ad on an opened line until it ends; returns the program's status.
+int RunOnLine(const door::LinePlan& plan, door::CallerLine& line, uint32_t bps,
+              const char* password, const BannerBoard& board) {
+  static DoorHost host(plan, line, bps);
+  static BannerAd ad;
+  StartBannerAd(ad, host, password, board);
+  uint16_t delayMs = 0;
+  while (RunStep(ad, delayMs))
+    if (!host.Present(delayMs)) return host.EndTimeUp();
+  return ExitStatus();
+}
+
 // The program, its arguments as main has them.
 int Main(int argc, char** argv) {
   std::string boardPath;
@@ -130,12 +151,18 @@ int Main(int argc, char** argv) {
   door::AddLineOptions(parser, minutes, bps);
   parser.AddFlag("--utf8", utf8);
   parser.AddFlag("--cp437", cp437);
+  door::ListenOptions listen;
+  door::AddListenOptions(parser, listen);
   std::vector<std::string> plain;
   parser.TakePlainArguments(plain);
   cli::ArgumentProblem problem;
   cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
   if (result == cli::OptionParser::Result::kRun && utf8 && cp437) {
     problem = {"--cp437", "and --utf8 cannot both be given"};
+    result = cli::OptionParser::Result::kBad;
+  }
+  if (result == cli::OptionParser::Result::kRun && listen.address && !dropPath.empty()) {
+    problem = {"--listen", "and --dropfile cannot both be given"};
     result = cli::OptionParser::Result::kBad;
   }
   if (result != cli::OptionParser::Result::kRun)
@@ -150,14 +177,27 @@ int Main(int argc, char** argv) {
   std::string filePassword;
   if (!passwordPath.empty() && !ReadPasswordFile(passwordPath, filePassword, problem.message))
     return cli::ReportProblem("bannerad", {passwordPath, problem.message});
+  const door::CharsetOption charset =
+      utf8 ? door::CharsetOption::kUtf8
+           : (cp437 ? door::CharsetOption::kCp437 : door::CharsetOption::kAuto);
+  if (listen.address) {
+    // Said once, before any call.
+    const char* password = passwordPath.empty() ? PasswordFromEnvironment() : filePassword.c_str();
+    if (password == nullptr) password = carriedPassword;
+    return door::Listen(listen, "bannerad", [&](int fd) {
+      const door::LinePlan plan = door::PlanListenedCall(fd, minutes, charset);
+      static door::CallerLine line;
+      if (const std::optional<int> status =
+              door::OpenPlannedLine(line, plan, "bannerad", "--listen"))
+        return *status;
+      return RunOnLine(plan, line, bps, password, *board.board);
+    });
+  }
   std::optional<door::DropFile> drop;
   if (!dropPath.empty()) {
     drop = door::ReadDropFile(dropPath, problem);
     if (!drop) return cli::ReportProblem("bannerad", problem, cli::kExitBadDropFile);
   }
-  const door::CharsetOption charset =
-      utf8 ? door::CharsetOption::kUtf8
-           : (cp437 ? door::CharsetOption::kCp437 : door::CharsetOption::kAuto);
   const door::LinePlan plan =
       door::PlanLine(drop, minutes, charset, isatty(STDIN_FILENO) != 0, door::LocaleAsksUtf8());
   static door::CallerLine line;
@@ -165,13 +205,7 @@ int Main(int argc, char** argv) {
     return *status;
   const char* password = passwordPath.empty() ? PasswordFromEnvironment() : filePassword.c_str();
   if (password == nullptr) password = carriedPassword;
-  static DoorHost host(plan, line, bps);
-  static BannerAd ad;
-  StartBannerAd(ad, host, password, *board.board);
-  uint16_t delayMs = 0;
-  while (RunStep(ad, delayMs))
-    if (!host.Present(delayMs)) return host.EndTimeUp();
-  return ExitStatus();
+  return RunOnLine(plan, line, bps, password, *board.board);
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ constexpr const char* kUsage =
     "usage: tunnelad [--board FILE] [--fullscreen] [--kiosk] [--window WxH]\n"
     "       tunnelad [--board FILE] --terminal|--dropfile PATH [--render KIND] [--minutes N]\n"
     "                [--bps N]\n"
+    "       tunnelad [--board FILE] --listen ADDRESS:PORT [--max-callers N] [--render KIND]\n"
+    "                [--minutes N] [--bps N]\n"
     "The tunnel ad in a window; Esc ends it. The mouse pointer is hidden over the window\n"
     "and the screen saver held off while it runs.\n"
     "\n"

@@ -14,6 +14,7 @@
 #include "door/door_signals.h"
 #include "door/drop_file.h"
 #include "door/line_plan.h"
+#include "door/listener.h"
 #include "door/standard_error.h"
 #include "tunnelad/board_block.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
@@ -26,8 +27,8 @@ namespace {
 constexpr const char* kProgram = "tunnelad";
 
 // The options that only the terminal and the door take.
-constexpr std::string_view kTerminalOptions[] = {"--terminal", "--dropfile", "--render", "--bps",
-                                                 "--minutes"};
+constexpr std::string_view kTerminalOptions[] = {"--terminal", "--dropfile",    "--render", "--bps",
+                                                 "--minutes",  "--max-callers", "--listen"};
 
 // The board the program's own file carries (a Windows program the board tool filled), else
 // that of --board FILE or the built-in one; null after its one line when the file or the block
@@ -65,7 +66,14 @@ const char* const kTerminalUsage =
     "                   (the drop file's speed, or --bps), else the drop file's emulation\n"
     "                   and the terminal's answers to a query choose, else cp437\n"
     "  --minutes N      the caller's time left, 0 to 1440 minutes, instead of the drop file's\n"
-    "  --bps N          sends at most N bits a second, 10 a byte, as a modem line would\n";
+    "  --bps N          sends at most N bits a second, 10 a byte, as a modem line would\n"
+    "  --listen ADDRESS:PORT  takes telnet callers itself ([::1]:2323, 0.0.0.0:23): each\n"
+    "                   call runs as the DOOR32.SYS socket door would, of unknown speed,\n"
+    "                   --minutes its time; a line on standard error as each call ends;\n"
+    "                   SIGTERM or SIGINT end the calls and the listener with 0 (not on\n"
+    "                   Windows)\n"
+    "  --max-callers N  calls at once with --listen, 1 to 1000 (default 16); one more is\n"
+    "                   told that all lines are busy\n";
 
 bool WantsTerminal(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
@@ -112,10 +120,18 @@ int TerminalMain(int argc, char** argv, const char* usage) {
     return std::string();
   });
   door::AddLineOptions(parser, minutes, options.bps);
+  door::ListenOptions listen;
+  door::AddListenOptions(parser, listen);
   std::vector<std::string> plain;
   parser.TakePlainArguments(plain);
   cli::ArgumentProblem problem;
-  const cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
+  cli::OptionParser::Result result = parser.Parse(argc, argv, problem);
+  if (result == cli::OptionParser::Result::kRun && listen.address &&
+      (terminal || !dropPath.empty())) {
+    problem = {"--listen", terminal ? "and --terminal cannot both be given"
+                                    : "and --dropfile cannot both be given"};
+    result = cli::OptionParser::Result::kBad;
+  }
   if (result != cli::OptionParser::Result::kRun)
     return cli::FinishParse(result, kProgram, usage, problem);
   if (dropPath.empty()) dropPath = door::DropFileAmong(plain);
@@ -123,6 +139,15 @@ int TerminalMain(int argc, char** argv, const char* usage) {
   // Before the terminal is taken: a fault is the one line on a screen left as it was.
   const TunnelBoard* board = ChosenBoard(boardPath);
   if (board == nullptr) return cli::kExitBadBoard;
+  if (listen.address) {
+    return door::Listen(listen, kProgram, [&](int fd) {
+      const door::LinePlan plan = door::PlanListenedCall(fd, minutes, door::CharsetOption::kAuto);
+      static door::CallerLine line;
+      if (const std::optional<int> status = door::OpenPlannedLine(line, plan, kProgram, "--listen"))
+        return *status;
+      return RunTunnelDoor(plan, line, options, *board);
+    });
+  }
   std::optional<door::DropFile> drop;
   if (!dropPath.empty()) {
     drop = door::ReadDropFile(dropPath, problem);
