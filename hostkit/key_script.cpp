@@ -64,8 +64,8 @@ bool ParseKeyScript(std::string_view list, uint32_t passes, std::vector<Scripted
       return false;
     }
     // In order of passes, and within a pass in the list's order, the typing order. Put in
-    // place as it comes (lists are short): a stable sort's merge code would weigh more in the
-    // web page's module than the whole parser.
+    // place as it comes, where a list written in pass order costs no more than appending: a
+    // stable sort's merge code would weigh more in the web page's module than the whole parser.
     keys.insert(std::upper_bound(keys.begin(), keys.end(), scripted.pass,
                                  [](uint32_t p, const ScriptedKey& k) { return p < k.pass; }),
                 scripted);
