@@ -63,12 +63,14 @@ bool ParseKeyScript(std::string_view list, uint32_t passes, std::vector<Scripted
                 ": unknown key (Esc, Up, Down, Left, Right or one printable character)";
       return false;
     }
-    keys.push_back(scripted);
+    // In order of passes, and within a pass in the list's order, the typing order. Put in
+    // place as it comes, where a list written in pass order costs no more than appending: a
+    // stable sort's merge code would weigh more in the web page's module than the whole parser.
+    keys.insert(std::upper_bound(keys.begin(), keys.end(), scripted.pass,
+                                 [](uint32_t p, const ScriptedKey& k) { return p < k.pass; }),
+                scripted);
     start = comma + 1;
   }
-  // Within a pass the list's order is the typing order.
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.pass < b.pass; });
   return true;
 }
 

@@ -84,6 +84,34 @@ window.board = (() => {
   // Asked for at once, while the module loads.
   const file = read();
 
+  // The module's answers to a board file: taken, a fault, or a fault that quotes a character
+  // whose name is in the table the module holds only once it is handed over.
+  const kTaken = 0;
+  const kWantsNames = 2;
+  // The table of character names beside the page, fetched once, only for a fault that quotes
+  // a character (a good board never needs it), or null when it cannot be had: the line then
+  // gives the character's code point alone.
+  const kNamesFile = 'unicode-names.txt';
+  let names = null;
+  function namesTable() {
+    names ??= fetch(kNamesFile)
+      .then((response) => response.ok ? response.arrayBuffer() : null)
+      .then((body) => body && new Uint8Array(body))
+      .catch(() => null);
+    return names;
+  }
+
+  // Calls use(address, length) with bytes copied into the module's memory, and frees them.
+  function withBytes(m, bytes, use) {
+    const address = m._malloc(bytes.length + 1);
+    m.HEAPU8.set(bytes, address);
+    try {
+      return use(address, bytes.length);
+    } finally {
+      m._free(address);
+    }
+  }
+
   // Hands the board file to an ad's module (ad: its functions' prefix). Null when the ad may
   // run, with the file's board or, without a file, its built-in one; else the fault's one line,
   // also on the console, and the ad is not to run.
@@ -94,12 +122,18 @@ window.board = (() => {
       console.warn(board.fault);
       return board.fault;
     }
-    const address = m._malloc(board.bytes.length + 1);
-    m.HEAPU8.set(board.bytes, address);
-    const ok = m.ccall(`${ad}_board`, 'boolean', ['string', 'number', 'number'],
-                       [board.name, address, board.bytes.length]);
-    m._free(address);
-    if (ok) return null;
+    const give = () => withBytes(m, board.bytes, (address, length) =>
+      m.ccall(`${ad}_board`, 'number', ['string', 'number', 'number'],
+              [board.name, address, length]));
+    let answer = give();
+    if (answer === kWantsNames) {
+      const table = await namesTable();
+      if (table) {
+        withBytes(m, table, (address, length) => m[`_${ad}_names`](address, length));
+        answer = give();
+      }
+    }
+    if (answer === kTaken) return null;
     const problem = m.UTF8ToString(m[`_${ad}_problem`]());
     console.warn(problem);
     return problem;

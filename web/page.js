@@ -5,14 +5,14 @@
 //
 // With ?passes=N (tunnelad) or ?frames=N (bannerad) the page runs that fixed frame on the
 // capture tools' virtual clock, shows it and stops; without, the ad runs live. Scripts read the
-// state through window.tunnelad and window.bannerad. vga.js, loaded first, gives the VGA's
-// numbers (window.vga), board.js each module's board (window.board), and ad_screen.js, which
-// the build puts before this file in the served page.js, the screen (window.adScreen); a
-// single-file page carries the modules' scripts and wasm inline.
+// state through window.tunnelad and window.bannerad. The build puts before this file, in the
+// served page.js, the VGA's numbers (window.vga, from vga/vga.h), board.js, each module's board
+// (window.board), and ad_screen.js, the screen (window.adScreen); a single-file page carries
+// the modules' scripts and wasm inline.
 'use strict';
 
 (() => {
-  // The VGA's vertical refresh in the ads' screen modes (70.086 Hz), from vga.js.
+  // The VGA's vertical refresh in the ads' screen modes (70.086 Hz), from vga/vga.h.
   const kRetraceMs = 1e6 / window.vga.kRefreshesPerKilosecond;
   // A pass of tunnelad is three retraces: the tunnel moves, then the letters, then the
   // credit line.

@@ -7,7 +7,7 @@ set -eu
 dist=$1
 bound=$2
 total=0
-for file in index.html style.css vga.js board.js page.js tunnelad.js tunnelad.wasm board.toml; do
+for file in index.html style.css page.js tunnelad.js tunnelad.wasm board.toml; do
   [ -f "$dist/$file" ] || { echo "page_size: $dist/$file is missing" >&2; exit 1; }
   size=$(gzip -9c "$dist/$file" | wc -c)
   printf '%-14s %7d bytes gzipped\n' "$file" "$size"

@@ -143,7 +143,7 @@ async function measure(dist, seconds) {
   const server = await serve(path.resolve(dist));
   const origin = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({ executablePath: kChromium });
-  const files = ['index.html', 'vga.js', 'board.js', 'page.js', 'style.css', 'board.toml',
+  const files = ['index.html', 'page.js', 'style.css', 'board.toml',
                  'tunnelad.js', 'tunnelad.wasm'];
   const gzip = (f) => zlib.gzipSync(fs.readFileSync(path.join(dist, f)), { level: 9 }).length;
   const gzipped = files.reduce((sum, f) => sum + gzip(f), 0);

@@ -27,9 +27,10 @@
 #include "bannerad/hosts/headless/headless_host.h"
 #include "bannerad/infoscreen.h"
 #include "bannerad/render/text_render.h"
+#include "boardfile/unicode_names_fetched.h"
 #include "cli/arguments.h"
-#include "vga/vga.h"
 #include "hostkit/row_bands.h"
+#include "vga/vga.h"
 
 namespace bannerad {
 
@@ -65,15 +66,20 @@ uint8_t gCellsFile[kCellsFileBytes];
 extern "C" {
 
 // Takes the board of a board file: length bytes at text, the file's own bytes, named path in
-// complaints. False when the file has a fault: bannerad_problem is then its one line,
-// FILE:LINE:COLUMN: what is wrong, and the ad keeps the board it had.
-EMSCRIPTEN_KEEPALIVE bool bannerad_board(const char* path, const char* text, uint32_t length) {
+// complaints. Not 0 when the file has a fault (boardfile::BoardAnswer): bannerad_problem is then
+// its one line, FILE:LINE:COLUMN: what is wrong, and the ad keeps the board it had.
+EMSCRIPTEN_KEEPALIVE uint32_t bannerad_board(const char* path, const char* text, uint32_t length) {
   std::unique_ptr<const LoadedBannerBoard> loaded =
       boardfile::LoadBoardText<LoadedBannerBoard>(std::string_view(text, length), path, gProblem);
-  if (!loaded) return false;
+  if (!loaded) return boardfile::BoardAnswer(false);
   gLoadedBoard = std::move(loaded);
   gBoard = &gLoadedBoard->Board();
-  return true;
+  return boardfile::BoardAnswer(true);
+}
+
+// Takes the table of character names, length bytes at text, for the faults to quote.
+EMSCRIPTEN_KEEPALIVE void bannerad_names(const char* text, uint32_t length) {
+  boardfile::GiveNamesTable(std::string(text, length));
 }
 
 // The new-user password that row 15 shows: 7 capital letters A-Z. False for any other text,

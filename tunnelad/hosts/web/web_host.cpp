@@ -21,9 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "boardfile/unicode_names_fetched.h"
 #include "cli/arguments.h"
 #include "hostkit/key_buffer.h"
 #include "hostkit/key_script.h"
+#include "hostkit/row_bands.h"
 #include "hostkit/time_of_day.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/host.h"
@@ -31,7 +33,6 @@
 #include "tunnelad/hosts/headless/headless_host.h"
 #include "tunnelad/tunnelad.h"
 #include "vga/vga.h"
-#include "hostkit/row_bands.h"
 
 namespace tunnelad {
 namespace {
@@ -82,15 +83,20 @@ using namespace tunnelad;
 extern "C" {
 
 // Takes the board of a board file: length bytes at text, the file's own bytes, named path in
-// complaints. False when the file has a fault: tunnelad_problem is then its one line,
-// FILE:LINE:COLUMN: what is wrong, and the ad keeps the board it had.
-EMSCRIPTEN_KEEPALIVE bool tunnelad_board(const char* path, const char* text, uint32_t length) {
+// complaints. Not 0 when the file has a fault (boardfile::BoardAnswer): tunnelad_problem is then
+// its one line, FILE:LINE:COLUMN: what is wrong, and the ad keeps the board it had.
+EMSCRIPTEN_KEEPALIVE uint32_t tunnelad_board(const char* path, const char* text, uint32_t length) {
   std::unique_ptr<const LoadedTunnelBoard> loaded =
       boardfile::LoadBoardText<LoadedTunnelBoard>(std::string_view(text, length), path, gProblem);
-  if (!loaded) return false;
+  if (!loaded) return boardfile::BoardAnswer(false);
   gLoadedBoard = std::move(loaded);
   gBoard = &gLoadedBoard->Board();
-  return true;
+  return boardfile::BoardAnswer(true);
+}
+
+// Takes the table of character names, length bytes at text, for the faults to quote.
+EMSCRIPTEN_KEEPALIVE void tunnelad_names(const char* text, uint32_t length) {
+  boardfile::GiveNamesTable(std::string(text, length));
 }
 
 // Starts the live ad with the time of day in hundredths since midnight.
