@@ -165,7 +165,7 @@ int Main(int argc, char** argv) {
     return *status;
   const char* password = passwordPath.empty() ? PasswordFromEnvironment() : filePassword.c_str();
   if (password == nullptr) password = carriedPassword;
-  static DoorHost host(plan, line, bps);
+  static DoorHost host(plan, line, bps, drop && charset == door::CharsetOption::kAuto);
   static BannerAd ad;
   StartBannerAd(ad, host, password, *board.board);
   uint16_t delayMs = 0;
