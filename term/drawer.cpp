@@ -20,11 +20,17 @@ constexpr const char* kMainScreen = "\x1b[?1049l";
 constexpr const char* kResetClear = "\x1b[0m\x1b[H\x1b[2J";
 
 // The largest whole scale whose picture fits the terminal above its last row (so that the
-// cursor's step below the picture never scrolls it); 1 when the cell size is unknown.
+// cursor's step below the picture never scrolls it), by its cells or else by its area; 1 when
+// neither is known.
 int SixelScaleFor(const TerminalShape& shape) {
-  if (shape.cellWidth <= 0 || shape.cellHeight <= 0) return 1;
-  const int across = shape.columns * shape.cellWidth / kFrameWidth;
-  const int down = (shape.rows - 1) * shape.cellHeight / kFrameHeight;
+  int across = 1, down = 1;
+  if (shape.cellWidth > 0 && shape.cellHeight > 0) {
+    across = shape.columns * shape.cellWidth / kFrameWidth;
+    down = (shape.rows - 1) * shape.cellHeight / kFrameHeight;
+  } else if (shape.areaWidth > 0 && shape.areaHeight > 0) {
+    across = shape.areaWidth / kFrameWidth;
+    down = shape.areaHeight * (shape.rows - 1) / shape.rows / kFrameHeight;
+  }
   return std::clamp(std::min(across, down), 1, kMaxSixelScale);
 }
 
@@ -42,6 +48,12 @@ TerminalShape Bounded(TerminalShape shape) {
   } else {
     shape.cellWidth = std::min(shape.cellWidth, kMaxCellPixels);
     shape.cellHeight = std::min(shape.cellHeight, kMaxCellPixels);
+  }
+  if (shape.areaWidth <= 0 || shape.areaHeight <= 0) {
+    shape.areaWidth = shape.areaHeight = 0;
+  } else {
+    shape.areaWidth = std::min(shape.areaWidth, kMaxColumns * kMaxCellPixels);
+    shape.areaHeight = std::min(shape.areaHeight, kMaxRows * kMaxCellPixels);
   }
   return shape;
 }

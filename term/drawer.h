@@ -22,10 +22,13 @@ class AnsiWriter;
 
 enum class Drawing : uint8_t { kSixel, kCells, kCp437 };
 
-// What the host knows of the caller's terminal; a cell size of 0 is unknown.
+// What the host knows of the caller's terminal; a cell size of 0 is unknown. Where it is, the
+// area is the room in pixels the sixel picture is sized by (0: none known, the smallest
+// picture); the cell size is what places a picture's changed rows alone.
 struct TerminalShape {
   int columns = 80, rows = 25;
   int cellWidth = 0, cellHeight = 0;
+  int areaWidth = 0, areaHeight = 0;
   Colours colours = Colours::k16;
   bool utf8 = false;
 };
@@ -38,7 +41,8 @@ constexpr int kMaxColumns = 640, kMaxRows = 320;
 constexpr int kMaxCellPixels = 64;
 
 // shape with its size held to 1 .. kMaxColumns x kMaxRows and its cell size to 0 (unknown) ..
-// kMaxCellPixels a side; a cell size of which a side is unknown is unknown.
+// kMaxCellPixels a side, its area to what cells of that size make; a cell size or an area of
+// which a side is unknown is unknown.
 TerminalShape Bounded(TerminalShape shape);
 
 class Drawer {

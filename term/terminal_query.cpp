@@ -1,5 +1,6 @@
 #include "term/terminal_query.h"
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -27,9 +28,16 @@ void TakeCsi(std::string_view parameters, char final, TerminalAnswers& answers, 
   if (final == 'c' && question) {
     answers.answered = true;
     for (size_t i = 1; i < n.size(); ++i) answers.sixel = answers.sixel || n[i] == 4;
+  } else if (final == 'S' && question && n.size() >= 4 && n[0] == 2 && n[1] == 0) {
+    // The sixel geometry read, with status 0 (success): width, then height.
+    answers.sixelWidth = n[2];
+    answers.sixelHeight = n[3];
   } else if (final == 't' && n.size() >= 3 && n[0] == 6) {
     answers.cellHeight = n[1];
     answers.cellWidth = n[2];
+  } else if (final == 't' && n.size() >= 3 && n[0] == 4) {
+    answers.areaHeight = n[1];
+    answers.areaWidth = n[2];
   } else if (final == 'R' && n.size() == 2 && reports == 0) {
     // The first report: the cursor sent as far as it goes, to the bottom right corner.
     answers.rows = n[0];
@@ -44,11 +52,34 @@ bool Contains(std::string_view text, const char* part) {
   return text.find(part) != std::string_view::npos;
 }
 
+// What the picture is sized by when the terminal tells no cell size (ChooseDrawing): the cell
+// of its text area where the area parts evenly into its cells, else the room in pixels.
+void PictureRoom(const TerminalAnswers& a, TerminalShape& shape) {
+  shape.cellWidth = shape.cellHeight = 0;
+  const bool area = a.areaWidth > 0 && a.areaHeight > 0;
+  if (area && a.columns > 0 && a.rows > 0 && a.areaWidth % a.columns == 0 &&
+      a.areaHeight % a.rows == 0) {
+    shape.cellWidth = a.areaWidth / a.columns;
+    shape.cellHeight = a.areaHeight / a.rows;
+    return;
+  }
+  // Each of the two is a bound of the picture's room (xterm's sixel area is its text area,
+  // made no larger than its largest picture).
+  const bool sixelArea = a.sixelWidth > 0 && a.sixelHeight > 0;
+  if (area || sixelArea) {
+    shape.areaWidth = std::min(area ? a.areaWidth : INT_MAX, sixelArea ? a.sixelWidth : INT_MAX);
+    shape.areaHeight = std::min(area ? a.areaHeight : INT_MAX, sixelArea ? a.sixelHeight : INT_MAX);
+  } else if (a.sixel) {
+    shape.areaWidth = shape.columns * kVt340CellWidth;
+    shape.areaHeight = shape.rows * kVt340CellHeight;
+  }
+}
+
 }  // namespace
 
 std::string_view QueryBytes() {
   static constexpr char kQuery[] =
-      "\x1b[16t\x1b"
+      "\x1b[16t\x1b[14t\x1b[?2;1;0S\x1b"
       "7\x1b[999;999H\x1b[6n\x1b"
       "8"
       "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"
@@ -121,6 +152,7 @@ DrawingChoice ChooseDrawing(RenderOption option, const TerminalFacts& facts) {
   }
   shape.cellWidth = a.cellWidth;
   shape.cellHeight = a.cellHeight;
+  if (shape.cellWidth <= 0 || shape.cellHeight <= 0) PictureRoom(a, shape);
   // The environment speaks for the terminal the program was started in, not for a caller's.
   const char* colorTerm = facts.door ? nullptr : facts.colorTerm;
   const char* term = facts.door ? nullptr : facts.term;

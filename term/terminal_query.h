@@ -2,8 +2,10 @@
 // from that, the drop file and the environment.
 //
 // The query asks, in one write: the cell's size in pixels (XTWINOPS 16t), the text area's
-// size (a cursor position report with the cursor sent to the bottom right corner and back,
-// which BBS terminals answer too), whether an SGR colour of 24 bits is kept (set one, then read it
+// size in pixels (XTWINOPS 14t) and the room a sixel picture has (XTSMGRAPHICS, which xterm
+// answers where it refuses window operations), the text area's size in cells (a cursor
+// position report with the cursor sent to the bottom right corner and back, which BBS
+// terminals answer too), whether an SGR colour of 24 bits is kept (set one, then read it
 // back with DECRQSS), whether a character of three UTF-8 bytes moves the cursor one column (a
 // cursor position report after it, then the line erased), and last the primary device attributes
 // (DA1), whose parameter 4 says sixel. Terminals answer in order, so once DA1's answer is in,
@@ -62,6 +64,8 @@ struct TerminalAnswers {
   bool sixel = false;
   int cellWidth = 0, cellHeight = 0;
   int columns = 0, rows = 0;
+  int areaWidth = 0, areaHeight = 0;    // the text area in pixels (14t)
+  int sixelWidth = 0, sixelHeight = 0;  // the largest sixel picture it shows now
   bool trueColour = false;
   std::optional<bool> utf8;
 };
@@ -96,10 +100,53 @@ struct DrawingChoice {
   TerminalShape shape;
 };
 
+// The cell size of a sixel terminal that says it draws sixels and tells no size in pixels:
+// the VT340's, whose 80 x 24 text screen is its 800 x 480 pixels of sixel picture.
+constexpr int kVt340CellWidth = 10, kVt340CellHeight = 20;
+
 // The option given, else code page 437 blocks on a line slower than kPictureBps, sixel where
 // the terminal says so, UTF-8 cells where it takes UTF-8, and code page 437 blocks otherwise
 // (a plain-text caller too: nothing else could show it).
+// The cell size is the terminal's, else its text area's in pixels over its size in cells where
+// that divides evenly. Without it the sixel picture is given the room the terminal tells (the
+// text area, or its sixel area, the smaller of the two), else, for a terminal whose device
+// attributes say sixel, the room of a VT340's cells; a terminal that said nothing at all gets
+// no room, and so the smallest picture.
 // The shape is held to Bounded, whoever gave it.
 DrawingChoice ChooseDrawing(RenderOption option, const TerminalFacts& facts);
+
+// A line carries 10 bits a byte: a start bit, 8 data bits and a stop bit.
+constexpr int64_t kLineBitsPerByte = 10;
+
+// Asks the terminal on a caller's session (door/session.h) and waits for its answers as
+// AnswerWait says, until DA1's answer is in, or the caller's time is up; bps is the pace
+// the session sends at, 0 for none. Returns the answers; the session still keeps what else
+// arrives as answers until session.Ask(false), and what comes after that is its input.
+template <class Session, class Clock>
+TerminalAnswers AskTerminal(Session& session, uint32_t bps, Clock nowUs) {
+  session.Ask(true, kMaxAnswerBytes);
+  session.Queue(QueryBytes());
+  // The query's time at the session's pace, twice over; a second where it does not pace.
+  const int64_t sendUs = bps == 0 ? 1000 * 1000
+                                  : static_cast<int64_t>(QueryBytes().size()) * 2 *
+                                        kLineBitsPerByte * 1000 * 1000 / bps;
+  AnswerWait wait(nowUs(), sendUs);
+  size_t seen = 0;
+  for (;;) {
+    const int64_t now = nowUs();
+    if (session.Waiting() > 0) wait.Sending(now);
+    if (session.Answers().size() != seen) {
+      wait.Arrived(now);
+      seen = session.Answers().size();
+    }
+    if (now >= wait.EndUs() || seen > kMaxAnswerBytes || ParseAnswers(session.Answers()).answered)
+      break;
+    // Any end but none (the session's first) is the caller's time up: a break does not end
+    // a session that asks.
+    using End = decltype(session.Serve(0));
+    if (session.Serve(std::min(wait.EndUs(), now + 10 * 1000)) != End{}) break;
+  }
+  return ParseAnswers(session.Answers());
+}
 
 }  // namespace term

@@ -20,11 +20,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bannerad/bannerad.h"
 #include "bannerad/board_file/banner_board_file.h"
 #include "bannerad/hosts/headless/headless_host.h"
+#include "term/terminal_query.h"
 #include "term/tests/vt_screen.h"
 
 namespace bannerad {
@@ -172,13 +174,16 @@ inline Model ModelAfterBreak(uint32_t k, const std::string& boardPath = "") {
 }
 
 // Whether the bytes, on terminals of either wrap, show the screen after a break in one of
-// the 51 delays of a marquee cycle.
-inline testing::AssertionResult ShowsABrokenOffAd(const std::string& bytes, bool utf8,
+// the 51 delays of a marquee cycle. A door that asks the terminal first sends the question
+// (term/terminal_query.h), which leaves nothing on the screen of a terminal that does not
+// answer: the model takes the screen from what follows it.
+inline testing::AssertionResult ShowsABrokenOffAd(std::string_view bytes, bool utf8,
                                                   const std::string& boardPath = "") {
+  if (bytes.starts_with(term::QueryBytes())) bytes.remove_prefix(term::QueryBytes().size());
   std::string closest;
   for (term::Wrap wrap : {term::Wrap::kDeferred, term::Wrap::kImmediate}) {
     term::VtScreen vt(80, 25, wrap, utf8);
-    vt.Feed(bytes);
+    vt.Feed(std::string(bytes));
     if (vt.lastColumnWrites != 0 || vt.scrolls != 0)
       return testing::AssertionFailure() << "the last column was written or the screen scrolled";
     bool matched = false;

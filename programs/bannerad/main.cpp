@@ -73,7 +73,8 @@ constexpr const char* kUsage =
     "                   told that all lines are busy\n"
     "  --minutes N      the caller's time left, 0 to 1440 minutes, instead of the drop file's\n"
     "  --bps N          sends at most N bits a second, 10 a byte, as a modem line would\n"
-    "  --utf8           characters as UTF-8 (a door's default is code page 437 bytes)\n"
+    "  --utf8           characters as UTF-8 (a door asks an ANSI caller's terminal, and\n"
+    "                   sends code page 437 bytes where it does not answer UTF-8)\n"
     "  --cp437          characters as code page 437 bytes (a terminal's default follows\n"
     "                   the locale's name: UTF-8 where it says UTF-8)\n"
     "  --password-file FILE  the new-user password from FILE (board make writes it as\n"
@@ -124,9 +125,11 @@ ChosenBannerBoard ChosenBoard(const std::string& boardPath, const char*& carried
 }
 
 // The ad on an opened line until it ends; returns the program's status.
-int RunOnLine(const door::LinePlan& plan, door::CallerLine& line, uint32_t bps,
+// ask: whether the caller's terminal is asked what it shows (an ANSI caller whose characters
+// no option chose).
+int RunOnLine(const door::LinePlan& plan, door::CallerLine& line, uint32_t bps, bool ask,
               const char* password, const BannerBoard& board) {
-  static DoorHost host(plan, line, bps);
+  static DoorHost host(plan, line, bps, ask);
   static BannerAd ad;
   StartBannerAd(ad, host, password, board);
   uint16_t delayMs = 0;
@@ -190,7 +193,9 @@ int Main(int argc, char** argv) {
       if (const std::optional<int> status =
               door::OpenPlannedLine(line, plan, "bannerad", "--listen"))
         return *status;
-      return RunOnLine(plan, line, bps, password, *board.board);
+      // A telnet caller, as a DOOR32.SYS socket door's: asked as an ANSI caller is.
+      return RunOnLine(plan, line, bps, charset == door::CharsetOption::kAuto, password,
+                       *board.board);
     });
   }
   std::optional<door::DropFile> drop;
@@ -205,7 +210,8 @@ int Main(int argc, char** argv) {
     return *status;
   const char* password = passwordPath.empty() ? PasswordFromEnvironment() : filePassword.c_str();
   if (password == nullptr) password = carriedPassword;
-  return RunOnLine(plan, line, bps, password, *board.board);
+  return RunOnLine(plan, line, bps, drop && charset == door::CharsetOption::kAuto, password,
+                   *board.board);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "door/door_signals.h"
 #include "term/ansi_writer.h"
 #include "term/plain_writer.h"
+#include "term/terminal_query.h"
 
 namespace bannerad {
 
@@ -19,8 +20,16 @@ StartScreen DoorHost::OpenScreen() {
   screen.height = static_cast<uint8_t>(height_);
   // The terminal's own colours: light grey on its default background.
   screen.attribute = 0x07;
+  // A signal while the terminal is asked ends the picture of this writer.
   NewWriter();
-  session_.Open(*this, {.keepsKeys = false, .breakEnds = false, .wholeFrames = true});
+  // The answers are read as the caller's input; the keys after them are dropped (TakeInput).
+  session_.Open(*this, {.keepsKeys = asks_, .breakEnds = false, .wholeFrames = true});
+  if (asks_ && session_.HasInput()) {
+    const term::TerminalAnswers answers = term::AskTerminal(session_, bps_, door::NowUs);
+    session_.Ask(false);
+    if (answers.utf8 == true) output_ = door::LineOutput::kUtf8;
+    NewWriter();
+  }
   return screen;
 }
 
@@ -45,12 +54,12 @@ void DoorHost::RestartPicture(std::string& out) {
 }
 
 void DoorHost::NewWriter() {
-  if (plan_.output == door::LineOutput::kPlain) {
+  if (output_ == door::LineOutput::kPlain) {
     writer_ = std::make_unique<term::PlainWriter>(width_, height_);
   } else {
     writer_ = std::make_unique<term::AnsiWriter>(
         width_, height_,
-        plan_.output == door::LineOutput::kUtf8 ? term::Charset::kUtf8 : term::Charset::kCp437);
+        output_ == door::LineOutput::kUtf8 ? term::Charset::kUtf8 : term::Charset::kCp437);
   }
 }
 

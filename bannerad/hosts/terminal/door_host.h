@@ -5,7 +5,14 @@
 // size a CHAIN.TXT gives), its default background stands for the black the ad finds. Ctrl-C
 // stands for Ctrl-Break: its signal only sets the break flag, and so does a 03h byte from a
 // door's caller; the ad asks for it after each frame. Each frame's update goes out whole, at
-// the line's pace, while the frame's delay passes. At every end the modes of a terminal go
+// the line's pace, while the frame's delay passes.
+//
+// A door's caller whose drop file says ANSI, where no character set was chosen on the command
+// line, has its terminal asked the tunnel door's question first (term/terminal_query.h): UTF-8
+// where it says so, else code page 437, as for a terminal that answers nothing within the
+// wait. Answers that come later fall among the typed keys, which are dropped.
+//
+// At every end the modes of a terminal go
 // back and the screen stays as drawn; after a suspend and a resize the whole screen is
 // painted again from the cells. Every other signal that would end the program ends it by that
 // signal once the colours and the modes are back, SIGHUP with cli::kExitLineGone. The screen
@@ -29,8 +36,15 @@ namespace bannerad {
 
 class DoorHost final : public ConsoleHost, door::SessionScreen {
  public:
-  DoorHost(const door::LinePlan& plan, door::CallerLine& line, uint32_t bps)
-      : plan_(plan), line_(line), session_(plan, line, bps, "bannerad") {}
+  // asks: the terminal may be asked its characters (a drop file's caller, no --utf8 or
+  // --cp437); only a door whose plan sends code page 437 asks.
+  DoorHost(const door::LinePlan& plan, door::CallerLine& line, uint32_t bps, bool asks)
+      : plan_(plan),
+        line_(line),
+        session_(plan, line, bps, "bannerad"),
+        bps_(bps),
+        asks_(asks && plan.door && plan.output == door::LineOutput::kCp437),
+        output_(plan.output) {}
 
   StartScreen OpenScreen() override;
   bool TakeBreakPress() override { return session_.TakeBreak(); }
@@ -57,6 +71,9 @@ class DoorHost final : public ConsoleHost, door::SessionScreen {
   const door::LinePlan plan_;
   door::CallerLine& line_;
   door::Session session_;
+  const uint32_t bps_;
+  const bool asks_;
+  door::LineOutput output_;  // the plan's, or UTF-8 where the terminal answered so
   std::unique_ptr<term::ScreenWriter> writer_;
   std::string out_;
   int width_ = kDefaultWidth;

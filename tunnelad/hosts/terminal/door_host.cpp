@@ -11,7 +11,6 @@
 
 #include "cli/exit_status.h"
 #include "door/door_signals.h"
-#include "door/line_pacer.h"
 #include "door/session.h"
 #include "door/standard_error.h"
 #include "hostkit/key_buffer.h"
@@ -62,7 +61,6 @@ class DoorHost final : public DisplayHost, door::SessionScreen {
 
  private:
   void Setup();
-  void Ask();
   int End(door::SessionEnd end);
   void SendFrame(uint64_t refresh);
 
@@ -135,46 +133,22 @@ void DoorHost::Setup() {
   facts.localeUtf8 = door::LocaleAsksUtf8();
   facts.bps = options_.bps != 0 ? options_.bps : options_.lineBps;
   // A plain-text caller's terminal would show the query as text.
-  if (options_.ansi && session_.HasInput()) {
-    Ask();
-    facts.answers = term::ParseAnswers(session_.Answers());
-  }
+  if (options_.ansi && session_.HasInput())
+    facts.answers = term::AskTerminal(session_, options_.bps, NowUs);
   // An answer still arriving is read on to its end as no key: the keys go nowhere.
   KeyBuffer answerKeys;
   callerKeys_.Take(session_.Answers(), NowUs(), answerKeys);
   session_.Ask(false);
   const term::DrawingChoice choice = ChooseDrawing(options_.render, facts);
   drawer_.emplace(choice.drawing, choice.shape);
-  Trace("drawing %s %dx%d cell %dx%d colours %d utf8 %d scale %d\n", DrawingName(choice.drawing),
-        choice.shape.columns, choice.shape.rows, choice.shape.cellWidth, choice.shape.cellHeight,
-        static_cast<int>(choice.shape.colours), choice.shape.utf8 ? 1 : 0, drawer_->SixelScale());
+  Trace("drawing %s %dx%d cell %dx%d colours %d utf8 %d scale %d area %dx%d\n",
+        DrawingName(choice.drawing), choice.shape.columns, choice.shape.rows,
+        choice.shape.cellWidth, choice.shape.cellHeight, static_cast<int>(choice.shape.colours),
+        choice.shape.utf8 ? 1 : 0, drawer_->SixelScale(), choice.shape.areaWidth,
+        choice.shape.areaHeight);
   out_.clear();
   drawer_->Begin(out_);
   session_.Queue(out_);
-}
-
-void DoorHost::Ask() {
-  session_.Ask(true, term::kMaxAnswerBytes);
-  session_.Queue(term::QueryBytes());
-  // The query's time at --bps's pace, twice over; a second where the door does not pace.
-  const int64_t sendUs = options_.bps == 0
-                             ? 1000 * 1000
-                             : static_cast<int64_t>(term::QueryBytes().size()) * 2 *
-                                   door::LinePacer::kBitsPerByte * 1000 * 1000 / options_.bps;
-  term::AnswerWait wait(NowUs(), sendUs);
-  size_t seen = 0;
-  for (;;) {
-    const int64_t now = NowUs();
-    if (session_.Waiting() > 0) wait.Sending(now);
-    if (session_.Answers().size() != seen) {
-      wait.Arrived(now);
-      seen = session_.Answers().size();
-    }
-    if (now >= wait.EndUs() || seen > term::kMaxAnswerBytes ||
-        term::ParseAnswers(session_.Answers()).answered)
-      break;
-    if (session_.Serve(std::min(wait.EndUs(), now + 10 * 1000)) == door::SessionEnd::kTimeUp) break;
-  }
 }
 
 // A frame still on its way would hold the end back for as long as the line takes to carry it,

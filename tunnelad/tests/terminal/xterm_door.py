@@ -7,7 +7,13 @@ when that frame is also the last one sent, xterm is left to finish drawing, the 
 dumped with xwd and the picture is compared pixel for pixel with the kept frame at the door's
 scale (xwd_compare.py: the screen's colours read back to the DAC's 6 bits).
 
-  xterm_door.py TUNNELAD XWD_COMPARE_PY
+  xterm_door.py TUNNELAD XWD_COMPARE_PY [defaults]
+
+With window operations allowed xterm answers the cell size, and the door is told sixel. With
+`defaults` xterm keeps its own settings, refuses window operations and so tells no cell size,
+and the door chooses sixel itself from the device attributes: the picture is scaled by the
+sixel area xterm tells instead (its text area, at most its largest picture), to fill the
+window as well as a whole scale can.
 
 Status 77 when xterm, Xvfb or xwd is missing.
 """
@@ -56,8 +62,21 @@ def start_xvfb(work):
     return xvfb, ':' + number
 
 
+# The drawing the door traces, as far as it is the same every run, and the scale: 170 x 50
+# cells of the fixed font's 6 x 13 pixels are 1020 x 650, of which xterm's sixel pictures take
+# at most 1000 across; 3 x 3 fills either.
+WANTED = {
+    'window operations': (['-ti', 'vt340', '-xrm', 'XTerm*numColorRegisters: 256', '-xrm',
+                           'XTerm*allowWindowOps: true'], ['--render', 'sixel'],
+                          ['sixel', '170x50', 'cell', '6x13'], None),
+    'defaults': (['-ti', 'vt340'], [], ['sixel', '170x50', 'cell', '0x0'], '3'),
+}
+
+
 def main():
     tunnelad, compare = sys.argv[1], sys.argv[2]
+    settings = sys.argv[3] if len(sys.argv) > 3 else 'window operations'
+    resources, render, wanted, wanted_scale = WANTED[settings]
     missing = [tool for tool in ('xterm', 'Xvfb', 'xwd') if shutil.which(tool) is None]
     if missing:
         print(f'skipped: {", ".join(missing)} not installed')
@@ -70,12 +89,11 @@ def main():
     try:
         env = dict(os.environ, DISPLAY=display, TUNNELAD_DOOR_TRACE=trace,
                    TUNNELAD_DOOR_FRAME=frame)
-        # 170 x 50 cells of the fixed font's 6 x 13 pixels: the door's query finds the cell
-        # size and draws at 3 x 3 from the window's top left (no border, no scroll bar).
-        command = f'echo $$ > {pid_file}; exec {tunnelad} --terminal --render sixel'
+        # 170 x 50 cells of the fixed font's 6 x 13 pixels: the door's query finds the room
+        # and draws at 3 x 3 from the window's top left (no border, no scroll bar).
+        command = f'echo $$ > {pid_file}; exec {tunnelad} --terminal {" ".join(render)}'
         xterm = subprocess.Popen(
-            ['xterm', '-display', display, '-ti', 'vt340', '-xrm', 'XTerm*numColorRegisters: 256',
-             '-xrm', 'XTerm*allowWindowOps: true',
+            ['xterm', '-display', display] + resources + [
              '-fn', 'fixed', '-geometry', '170x50+0+0', '-bg', 'black', '-fg', 'white', '+sb',
              '-b', '0', '-bw', '0', '-e', 'sh', '-c', command],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -87,11 +105,14 @@ def main():
             return 1
         door = int(open(pid_file).read())
         drawing = [f for kind, f in read_trace(trace) if kind == 'drawing']
-        # xterm answers the cell size (window ops allowed), so the picture is scaled to fit.
-        if not drawing or drawing[0][:4] != ['sixel', '170x50', 'cell', '6x13']:
+        # What xterm answers of its pixels scales the picture to fit.
+        if not drawing or drawing[0][:4] != wanted:
             print(f'FAILED: the drawing chosen: {drawing}')
             return 1
         scale = drawing[0][drawing[0].index('scale') + 1]
+        if wanted_scale and scale != wanted_scale:
+            print(f'FAILED: the picture at {scale} x {scale}, not {wanted_scale} x {wanted_scale}')
+            return 1
         print(f'ok: the door draws sixels at {scale} x {scale} ({" ".join(drawing[0])})')
         time.sleep(RUN_SECONDS)
 
