@@ -1,12 +1,14 @@
 // Makes the maker page, one file that loads nothing: maker.html with its style and scripts put
 // inline, and, as base64 in <script type="text/plain"> elements, the module (maker.js as text,
-// maker.wasm), the ad page's files as scripts/build web left them and the DOS templates.
-//   node assemble.mjs OUT.html DIST DOS_TREE DOS_TEXTS MODULE_FOLDER
+// maker.wasm), the ad page's files as scripts/build web left them, the DOS templates and the
+// Windows templates (scripts/build windows's templates/ folder), these gzipped.
+//   node assemble.mjs OUT.html DIST DOS_TREE DOS_TEXTS MODULE_FOLDER WINDOWS_TEMPLATES
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 
-const [out, dist, dosTree, dosTexts, moduleFolder] = process.argv.slice(2);
+const [out, dist, dosTree, dosTexts, moduleFolder, windowsTemplates] = process.argv.slice(2);
 const here = path.dirname(fileURLToPath(import.meta.url));
 const read = (file) => fs.readFileSync(file);
 const text = (file) => fs.readFileSync(file, 'utf8');
@@ -32,6 +34,23 @@ for (const name of fs.readdirSync(dist).sort()) {
 const dos = {};
 for (const name of ['TUNNELAD.COM', 'BANNERAD.COM']) dos[name] = read(path.join(dosTree, name)).toString('base64');
 for (const name of ['FILE_ID.DIZ', 'README.TXT']) dos[name] = read(path.join(dosTexts, name)).toString('base64');
+// Every file of the Windows templates, by its path in the folder, gzipped at the most: the two
+// programs are 1.3 MB each, and gzip leaves no time or name in its header, so the page is the
+// same bytes each build.
+const windows = {};
+const walk = (folder) => {
+  for (const entry of fs.readdirSync(path.join(windowsTemplates, folder), { withFileTypes: true })
+    .sort((a, b) => (a.name < b.name ? -1 : 1))) {
+    const name = folder ? `${folder}/${entry.name}` : entry.name;
+    if (entry.isDirectory()) walk(name);
+    else windows[name] = zlib.gzipSync(read(path.join(windowsTemplates, name)), { level: 9 })
+      .toString('base64');
+  }
+};
+walk('');
+if (!windows['tunnelad.exe'] || !windows['bannerad.exe']) {
+  throw new Error(`${windowsTemplates}: no tunnelad.exe and bannerad.exe`);
+}
 
 const carried = (id, body) => `<script type="text/plain" id="${id}">${body}</script>`;
 let html = text(path.join(here, 'maker.html'));
@@ -44,6 +63,7 @@ put('<link rel="stylesheet" href="maker.css">',
 put('<!-- carried -->', [
   carried('maker-page-files', JSON.stringify(page)),
   carried('maker-dos-files', JSON.stringify(dos)),
+  carried('maker-windows-files', JSON.stringify(windows)),
   carried('maker-module-script',
           Buffer.from(text(path.join(moduleFolder, 'maker.js'))).toString('base64')),
   carried('maker-module', read(path.join(moduleFolder, 'maker.wasm')).toString('base64')),

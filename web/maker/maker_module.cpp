@@ -3,9 +3,11 @@
 // each does what the board tool or the capture tool does with the same arguments, through the
 // same functions, so the files it leaves are byte for byte the tools' own.
 #include <emscripten/emscripten.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "programs/board/dos_programs.h"
 #include "programs/board/make_web.h"
 #include "programs/board/new_board.h"
+#include "programs/board/windows_programs.h"
 #include "tunnelad/board_file/tunnel_board_file.h"
 #include "tunnelad/board_file/tunnel_board_writer.h"
 
@@ -38,6 +41,30 @@ const char* Answer(std::string text) {
 // A password the programs would show, or null (as board make takes BANNERAD_PASSWORD).
 const char* Showable(const char* password) {
   return password != nullptr && bannerad::IsShowablePassword(password) ? password : nullptr;
+}
+
+// bytes written to the file at path: "" or what went wrong.
+std::string Written(const char* path, const std::string& bytes) {
+  std::ofstream stream(path, std::ios::binary);
+  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  stream.close();
+  return stream ? "" : std::string(path) + ": cannot be written";
+}
+
+// A zip of the board at path into out, which make makes from the board's two ads and the
+// password they may show: "" or what went wrong.
+template <typename Make>
+const char* ZipInto(const char* path, const char* password, const char* out, Make make) {
+  try {
+    const boardfile::BoardFile file = boardfile::BoardFile::Read(path);
+    const tunnelad::LoadedTunnelBoard tunnel(file);
+    const bannerad::LoadedBannerBoard banner(file);
+    std::string zip, error;
+    if (!make(tunnel.Board(), banner.Board(), Showable(password), zip, error)) return Answer(error);
+    return Answer(Written(out, zip));
+  } catch (const boardfile::BoardFileError& e) {
+    return Answer(e.what());
+  }
 }
 
 }  // namespace
@@ -63,21 +90,53 @@ EMSCRIPTEN_KEEPALIVE const char* maker_check(const char* path) {
 // wrong.
 EMSCRIPTEN_KEEPALIVE const char* maker_zip(const char* path, const char* templates,
                                            const char* password, const char* out) {
-  try {
-    const boardfile::BoardFile file = boardfile::BoardFile::Read(path);
-    const tunnelad::LoadedTunnelBoard tunnel(file);
-    const bannerad::LoadedBannerBoard banner(file);
-    board::DosTemplates found;
-    std::string zip, error;
-    if (!board::ReadDosTemplates(templates, found, error) ||
-        !board::DosZip(found, tunnel.Board(), banner.Board(), Showable(password), zip, error))
-      return Answer(error);
-    std::ofstream stream(out, std::ios::binary);
-    stream.write(zip.data(), static_cast<std::streamsize>(zip.size()));
-    return Answer(stream ? "" : std::string(out) + ": cannot be written");
-  } catch (const boardfile::BoardFileError& e) {
-    return Answer(e.what());
+  return ZipInto(
+      path, password, out,
+      [templates](const tunnelad::TunnelBoard& tunnel, const bannerad::BannerBoard& banner,
+                  const char* shown, std::string& zip, std::string& error) {
+        board::DosTemplates found;
+        return board::ReadDosTemplates(templates, found, error) &&
+               board::DosZip(found, tunnel, banner, shown, zip, error);
+      });
+}
+
+// BBSADS-WIN.ZIP of the board at path into out, from the Windows templates in folder, as
+// board make writes it where the Windows programs are installed: "" or what went wrong.
+EMSCRIPTEN_KEEPALIVE const char* maker_windows_zip(const char* path, const char* templates,
+                                                   const char* password, const char* out) {
+  return ZipInto(
+      path, password, out,
+      [templates](const tunnelad::TunnelBoard& tunnel, const bannerad::BannerBoard& banner,
+                  const char* shown, std::string& zip, std::string& error) {
+        return board::WindowsZip(templates, tunnel, banner, shown, zip, error);
+      });
+}
+
+// The gzip file at from unpacked into to: "" or what went wrong. The page carries the Windows
+// templates gzipped, as they are most of its size.
+EMSCRIPTEN_KEEPALIVE const char* maker_gunzip(const char* from, const char* to) {
+  std::ifstream in(from, std::ios::binary);
+  std::string packed(std::istreambuf_iterator<char>(in), {});
+  if (!in.good() && !in.eof()) return Answer(std::string(from) + ": cannot be read");
+  z_stream stream{};
+  // 16 more than the window's bits: a gzip header and trailer around the deflate stream.
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return Answer("zlib: inflateInit2 failed");
+  stream.next_in = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_in = static_cast<uInt>(packed.size());
+  std::string bytes;
+  int result = Z_OK;
+  while (result == Z_OK) {
+    char buffer[1 << 16];
+    stream.next_out = reinterpret_cast<Bytef*>(buffer);
+    stream.avail_out = sizeof buffer;
+    result = inflate(&stream, Z_NO_FLUSH);
+    bytes.append(buffer, sizeof buffer - stream.avail_out);
   }
+  inflateEnd(&stream);
+  // Anything but the stream's end, with nothing after it, is a file cut short or changed.
+  if (result != Z_STREAM_END || stream.avail_in != 0)
+    return Answer(std::string(from) + ": not a whole gzip file");
+  return Answer(Written(to, bytes));
 }
 
 // The board's web page into out (index.html, board.toml and the single-file page) from the

@@ -10,8 +10,8 @@
 
 (() => {
   // The files board make writes for a board, by the names the page offers them under.
-  const kFiles = ['BBSADS.ZIP', 'bbs-ads.html', 'board.toml', 'tunnelad.png', 'tunnelad.gif',
-                  'bannerad.png', 'bannerad.gif', 'bannerad.ans'];
+  const kFiles = ['BBSADS.ZIP', 'BBSADS-WIN.ZIP', 'bbs-ads.html', 'board.toml', 'tunnelad.png',
+                  'tunnelad.gif', 'bannerad.png', 'bannerad.gif', 'bannerad.ans'];
   // The quick worker's files: string work on the templates.
   const kPageFiles = new Set(['bbs-ads.html', 'board.toml', 'index.html']);
   // The pause after typing before the check and the preview.
@@ -42,9 +42,11 @@
     { type: 'text/javascript' }));
   const pageFiles = JSON.parse(carried('maker-page-files'));
   const dosFiles = JSON.parse(carried('maker-dos-files'));
+  const windowsFiles = JSON.parse(carried('maker-windows-files'));
 
   const startWorker = () => window.makerJobs.startWorker(
-      workerUrl, { kind: 'init', wasm: wasm.slice(), page: pageFiles, dos: dosFiles });
+      workerUrl, { kind: 'init', wasm: wasm.slice(), page: pageFiles, dos: dosFiles,
+                   windows: windowsFiles });
   const quick = startWorker();
   const slow = startWorker();
 

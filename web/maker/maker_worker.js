@@ -1,13 +1,17 @@
 // The maker page's worker: runs the module (createMaker, from maker.js, which comes before this
 // in the worker's script) for the page, one job at a time, each on a fresh instance of the
 // module with the board file, the ad page's files and the DOS templates in its memory file
-// system. A job does what board make does for one of its files, with the same arguments, so
-// the bytes it answers are board make's.
+// system (and the Windows templates, for the job that needs them). A job does what board make
+// does for one of its files, with the same arguments, so the bytes it answers are board make's.
 'use strict';
 
 let compiled = null;  // the module, compiled once
 let pageFiles = {};   // the ad page's templates, name -> bytes
 let dosFiles = {};    // the DOS templates, name -> bytes
+// The Windows templates, name (LICENSES/... for the licences) -> gzip, as base64 until the first
+// job that needs them: most of the page's size, which no other job should wait for.
+let windowsText = {};
+let windowsFiles = null;
 
 const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
 const decoded = (files) =>
@@ -82,6 +86,22 @@ async function make(name, board, password) {
     const made = readMade(m, ['web/bbs-ads.html', 'web/board.toml', 'web/index.html']);
     return Object.fromEntries(Object.entries(made).map(([n, bytes]) => [n.slice(4), bytes]));
   }
+  if (name === 'BBSADS-WIN.ZIP') {
+    // Unpacked by the module's zlib into /windows, the folder board make would find installed.
+    windowsFiles ??= decoded(windowsText);
+    for (const [file, packed] of Object.entries(windowsFiles)) {
+      const at = `/windows/${file}`;
+      m.FS.mkdirTree(at.slice(0, at.lastIndexOf('/')));
+      m.FS.writeFile(`${at}.gz`, packed);
+      const error = m.ccall('maker_gunzip', 'string', ['string', 'string'], [`${at}.gz`, at]);
+      if (error) throw failed(error);
+      m.FS.unlink(`${at}.gz`);
+    }
+    const error = m.ccall('maker_windows_zip', 'string', ['string', 'string', 'string', 'string'],
+                          ['/board.toml', '/windows', password, '/made/BBSADS-WIN.ZIP']);
+    if (error) throw failed(error);
+    return readMade(m, ['BBSADS-WIN.ZIP']);
+  }
   throw new Error(`${name}: not a file the maker makes`);
 }
 
@@ -107,6 +127,7 @@ self.onmessage = (event) => {
   if (job.kind === 'init') {
     pageFiles = decoded(job.page);
     dosFiles = decoded(job.dos);
+    windowsText = job.windows;
     compiled = WebAssembly.compile(job.wasm);
     queue = compiled.then((module) => { compiled = module; });
     return;

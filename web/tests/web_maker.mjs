@@ -1,7 +1,8 @@
 // The maker page (bbs-ads-maker.html) opened from disk in headless Chromium, against the board
 // tool of the same tree:
 // - files: for a board of its own, with and without a new-user password, every download is
-//   byte for byte the file board make writes for that board file, and board make writes the
+//   byte for byte the file board make writes for that board file (BBSADS-WIN.ZIP as board make
+//   writes it where the Windows programs are installed), and board make writes the
 //   maker page beside the ad page; the page asks nothing of any host, from disk or served; the
 //   time from opening the page to its first preview is said;
 // - checks: for each faulty board of a table, the page's problem line is board check's, its
@@ -27,20 +28,46 @@ const [group, dist, boardTool] = process.argv.slice(2);
 const pageUrl = pathToFileURL(path.join(path.resolve(dist), 'bbs-ads-maker.html')).href;
 // Where each download stands in the folder board make writes.
 const kMade = {
-  'BBSADS.ZIP': 'BBSADS.ZIP', 'bbs-ads.html': 'web/bbs-ads.html', 'board.toml': 'web/board.toml',
+  'BBSADS.ZIP': 'BBSADS.ZIP', 'BBSADS-WIN.ZIP': 'BBSADS-WIN.ZIP',
+  'bbs-ads.html': 'web/bbs-ads.html', 'board.toml': 'web/board.toml',
   'tunnelad.png': 'tunnelad.png', 'tunnelad.gif': 'tunnelad.gif', 'bannerad.png': 'bannerad.png',
   'bannerad.gif': 'bannerad.gif', 'bannerad.ans': 'bannerad.ans',
 };
 
+// The Windows programs the web build made for the maker page (scripts/build web, DIST/../windows).
+const kWindowsTemplates = path.join(path.resolve(dist), '..', 'windows', 'templates');
+
+// This tree's board tool installed with the Windows programs, which the tree itself has not: its
+// bin/ (the board tool and the capture tools it runs beside it, copied, as it finds both from
+// its own file) beside a share/bbs-ads with the tree's DOS and page templates and
+// kWindowsTemplates.
+function installedBoardTool() {
+  const root = path.join(work, 'installed');
+  const bin = path.join(root, 'bin');
+  const share = path.join(root, 'share', 'bbs-ads');
+  fs.mkdirSync(bin, { recursive: true });
+  fs.mkdirSync(share, { recursive: true });
+  for (const tool of ['board', 'tunnelad-capture', 'bannerad-capture']) {
+    fs.copyFileSync(path.join(path.dirname(boardTool), tool), path.join(bin, tool));
+    fs.chmodSync(path.join(bin, tool), 0o755);
+  }
+  const tree = path.join(path.dirname(boardTool), '..', 'share', 'bbs-ads');
+  for (const [name, at] of [['dos', path.join(tree, 'dos')], ['web', path.join(tree, 'web')],
+                            ['windows', kWindowsTemplates]]) {
+    fs.symlinkSync(fs.realpathSync(at), path.join(share, name));
+  }
+  return path.join(bin, 'board');
+}
+
 // board make's folder for a board file's text, with BANNERAD_PASSWORD when password is given.
-function boardMake(name, text, password) {
+function boardMake(name, text, password, tool = boardTool) {
   const folder = path.join(work, name);
   fs.mkdirSync(folder);
   fs.writeFileSync(path.join(folder, 'board.toml'), text);
   const env = { ...process.env };
   delete env.BANNERAD_PASSWORD;
   if (password) env.BANNERAD_PASSWORD = password;
-  execFileSync(boardTool, ['make', 'board.toml', 'made'], { cwd: folder, env });
+  execFileSync(tool, ['make', 'board.toml', 'made'], { cwd: folder, env });
   return path.join(folder, 'made');
 }
 
@@ -59,8 +86,16 @@ async function openMaker(browser, url = pageUrl) {
   return page;
 }
 
-const fileOf = (page, name) =>
-  page.evaluate(async (n) => Array.from(await window.maker.file(n)), name).then(Buffer.from);
+// A download's bytes, brought out of the page as base64: an array of numbers as long as a GIF
+// takes the browser's protocol seconds.
+const fileOf = (page, name) => page.evaluate(async (n) => {
+  const bytes = await window.maker.file(n);
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) {
+    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  }
+  return btoa(text);
+}, name).then((text) => Buffer.from(text, 'base64'));
 const setBoard = (page, text) => page.evaluate((t) => window.maker.setBoard(t), text);
 const problem = (page) => page.evaluate(() => window.maker.problem());
 const setPassword = (page, value) => page.fill('#password', value);
@@ -68,6 +103,10 @@ const setPassword = (page, value) => page.fill('#password', value);
 async function sameFiles(page, made, what) {
   for (const [name, at] of Object.entries(kMade)) {
     const mine = await fileOf(page, name);
+    if (!fs.existsSync(path.join(made, at))) {
+      check(false, `${what}: board make wrote ${name}`);
+      continue;
+    }
     const theirs = fs.readFileSync(path.join(made, at));
     const at1 = firstDifference(mine, theirs);
     check(at1 === -1, `${what}: ${name} is board make's (${mine.length} bytes${
@@ -84,14 +123,15 @@ async function files(browser) {
   const text = fs.readFileSync(kBoard, 'utf8');
   await setBoard(page, text);
   check(await problem(page) === '', 'the board of its own has no problem');
-  const made = boardMake('plain', text);
+  const installed = installedBoardTool();
+  const made = boardMake('plain', text, '', installed);
   await sameFiles(page, made, 'no password');
   // board make writes the maker page beside the ad page, as the installed one is.
   const maker = path.join(made, 'web', 'bbs-ads-maker.html');
   check(fs.existsSync(maker) && fs.readFileSync(maker).equals(fs.readFileSync(path.join(dist, 'bbs-ads-maker.html'))),
         'board make writes the maker page beside the ad page');
   await setPassword(page, kPassword);
-  await sameFiles(page, boardMake('password', text, kPassword), `password ${kPassword}`);
+  await sameFiles(page, boardMake('password', text, kPassword, installed), `password ${kPassword}`);
   check(page.problems.length === 0, `no request left the page, no error (${page.problems.join('; ')})`);
   // Served, the page works as from disk and asks its server for nothing but itself.
   const server = await serve(path.resolve(dist));
