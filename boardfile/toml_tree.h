@@ -16,7 +16,17 @@
 namespace boardfile {
 
 struct TomlNode {
-  enum class Kind : uint8_t { kString, kBoolean, kInteger, kFloat, kDate, kArray, kTable };
+  enum class Kind : uint8_t {
+    kString,
+    kBoolean,
+    kInteger,
+    kFloat,
+    kDate,
+    kTime,
+    kDateTime,
+    kArray,
+    kTable
+  };
   // How a table or array came to be, which decides what may later add to it or define it.
   enum class Origin : uint8_t { kValue, kImplicit, kHeader, kDotted, kArrayOfTables };
 
