@@ -1,7 +1,7 @@
 // The TOML parser's state, shared by the files that hold its parts (toml_tree.cpp for the
 // reading of code points and the document's walk, toml_values.cpp, toml_strings.cpp,
-// toml_numbers.cpp, toml_dates.cpp, toml_faults.cpp): the text, the character it has reached, the
-// table it fills and the first fault. Private to the parser.
+// toml_numbers.cpp, toml_floats.cpp, toml_dates.cpp, toml_faults.cpp): the text, the
+// character it has reached, the table it fills and the first fault. Private to the parser.
 #pragma once
 
 #include <cstdint>
@@ -128,7 +128,7 @@ class Parser {
   void Array(TomlNode& value);
   void InlineTable(TomlNode& value);
 
-  // Numbers (toml_numbers.cpp), dates and times (toml_dates.cpp).
+  // Numbers (toml_numbers.cpp, toml_floats.cpp), dates and times (toml_dates.cpp).
   void Scanned(TomlNode& value);
   void Float();
   bool Underscore(char32_t& prev, bool afterDigit, bool beforeDigit);
