@@ -5,9 +5,11 @@
 
 namespace boardfile::toml_parse {
 
-// The offset of the first byte that starts no well-formed UTF-8 character, or kNowhere.
-size_t FirstBadUtf8(std::string_view text) {
-  size_t at = 0;
+// The first character that is not well-formed UTF-8, from the byte at which a decoder that
+// takes a byte at a time sees it fail: the lead byte itself when no character starts so, or the
+// first byte that cannot continue it.
+BadUtf8 FindBadUtf8(std::string_view text, size_t from) {
+  size_t at = from;
   while (at < text.size()) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned lead = byte(at);
@@ -17,18 +19,19 @@ size_t FirstBadUtf8(std::string_view text) {
                          : lead < 0xF0 ? 2
                          : lead < 0xF5 ? 3
                                        : 9;
-    if (extra == 9) return at;
-    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    if (extra == 9) return {at, at};
+    // The second byte's range narrows after E0, ED, F0 and F4 (no overlong forms, surrogates
+    // or code points past U+10FFFF).
+    const unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
     for (size_t i = 1; i <= extra; ++i) {
-      if (at + i >= text.size() || (byte(at + i) & 0xC0) != 0x80) return at;
-      cp = (cp << 6) | (byte(at + i) & 0x3F);
+      if (at + i >= text.size()) return {at, kNowhere};
+      const unsigned b = byte(at + i);
+      if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF)) return {at, at + i};
     }
-    const char32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : extra == 3 ? 0x10000 : 0;
-    if (cp < least || cp > kLastCodePoint || (cp >= kFirstSurrogate && cp <= kLastSurrogate))
-      return at;
     at += extra + 1;
   }
-  return kNowhere;
+  return {};
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -61,10 +64,30 @@ std::string Shown(char32_t cp) {
   if (cp == kEnd) return "";
   static constexpr const char* kNamed[] = {"\\b", "\\t", "\\n", "\\u000B", "\\f", "\\r"};
   if (cp >= 0x08 && cp <= 0x0D) return kNamed[cp - 0x08];
-  if (cp < 0x20 || cp == 0x7F) return "\\u" + Hex(cp, 4);
+  if (IsControl(cp)) return "\\u" + Hex(cp, 4);
   std::string out;
   AppendUtf8(out, cp);
   return out;
+}
+
+// A character as a fault names one it cannot print: past ASCII by its code point.
+std::string Escaped(char32_t cp) {
+  if (cp <= 0x7F) return Shown(cp);
+  return (cp > 0xFFFF ? "\\U" : "\\u") + Hex(cp, cp > 0xFFFF ? 8 : 4);
+}
+
+std::string Number(uint64_t value) {
+  std::string out;
+  do out.insert(out.begin(), static_cast<char>('0' + value % 10));
+  while ((value /= 10) != 0);
+  return out;
+}
+
+// Tab and space, and the Unicode spaces that TOML does not take for them.
+bool IsBlank(char32_t c) {
+  return c == ' ' || c == kTab || c == 0xA0 || c == 0x1680 || c == 0x180E ||
+         (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F || c == 0x2060 || c == 0x3000 ||
+         c == 0xFEFF;
 }
 
 // What a fault calls a value that is already there.
@@ -79,6 +102,10 @@ const char* KindName(const TomlNode& node) {
     case TomlNode::Kind::kFloat:
       return "floating-point";
     case TomlNode::Kind::kDate:
+      return "date";
+    case TomlNode::Kind::kTime:
+      return "time";
+    case TomlNode::Kind::kDateTime:
       return "date-time";
     case TomlNode::Kind::kArray:
       return "array";
@@ -88,16 +115,15 @@ const char* KindName(const TomlNode& node) {
   return "table";
 }
 
-bool Parser::FailAt(FilePlace place, std::string_view scope, const std::string& what) {
-  if (!fault_) {
-    fault_ = TomlFault{place, "Error while parsing " + std::string(scope) + ": " + what};
-    faultAt_ = at_;
-  }
-  return false;
+void Parser::FailAt(FilePlace place, std::string_view what) {
+  fault_ =
+      TomlFault{place, "Error while parsing " + std::string(scope_) + ": " + std::string(what)};
+  throw Stop{};
 }
 
-bool Parser::Saw(std::string_view scope, const std::string& expected) {
-  return Fail(scope, "expected " + expected + ", saw '" + Shown(Peek()) + "'");
+void Parser::Saw(std::string_view expected, bool escaped) {
+  Fail("expected " + std::string(expected) + ", saw '" + (escaped ? Escaped(cp_) : Shown(cp_)) +
+       "'");
 }
 
 }  // namespace boardfile::toml_parse

@@ -1,6 +1,7 @@
 // The TOML parser's state, shared by the files that hold its parts (toml_tree.cpp for the
-// document's walk, toml_values.cpp, toml_strings.cpp, toml_numbers.cpp, toml_faults.cpp): the
-// text, the place it has reached, the table it fills and the first fault. Private to the parser.
+// reading of code points and the document's walk, toml_values.cpp, toml_strings.cpp,
+// toml_numbers.cpp, toml_floats.cpp, toml_dates.cpp, toml_faults.cpp): the text, the
+// character it has reached, the table it fills and the first fault. Private to the parser.
 #pragma once
 
 #include <cstdint>
@@ -21,18 +22,38 @@ constexpr char32_t kLastCodePoint = 0x10FFFF;
 constexpr char32_t kFirstSurrogate = 0xD800;
 constexpr char32_t kLastSurrogate = 0xDFFF;
 
-size_t FirstBadUtf8(std::string_view text);
+// Where the text stops being UTF-8: the first byte of the broken character, and the byte that
+// breaks it (kNowhere when the text ends inside the character).
+struct BadUtf8 {
+  size_t start = kNowhere;
+  size_t breaks = kNowhere;
+};
+BadUtf8 FindBadUtf8(std::string_view text, size_t from);
 void AppendUtf8(std::string& out, char32_t cp);
 std::string Hex(uint32_t value, int digits);
 std::string Shown(char32_t cp);
+std::string Escaped(char32_t cp);
 const char* KindName(const TomlNode& node);
+std::string Number(uint64_t value);
 
 inline bool IsBare(char32_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
          c == '-';
 }
-
 inline bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+inline bool IsHex(char32_t c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+inline bool IsControl(char32_t c) { return c <= 0x1F || c == 0x7F; }
+inline bool IsNonTabControl(char32_t c) { return IsControl(c) && c != kTab; }
+bool IsBlank(char32_t c);  // TOML's tab and space, and the other Unicode spaces it refuses
+inline bool IsLineBreakish(char32_t c) { return c >= 0x0A && c <= 0x0D; }
+inline bool IsWhitespace(char32_t c) {
+  return IsBlank(c) || IsLineBreakish(c) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+inline bool IsTerminator(char32_t c) {
+  return IsWhitespace(c) || c == ']' || c == '}' || c == ',' || c == '#';
+}
 
 class Parser {
  public:
@@ -41,85 +62,113 @@ class Parser {
   std::optional<TomlFault> Run();
 
  private:
-  static FilePlace Past(FilePlace place, unsigned char byte) {
-    if (byte == '\n') return {place.line + 1, 1};
-    if ((byte & 0xC0) != 0x80) ++place.column;
-    return place;
-  }
+  struct Stop {};  // thrown at the first fault, caught by Run
+  // The scope a fault names, for as long as the part that set it runs.
+  struct Scope {
+    Scope(Parser& parser, const char* name) : p(parser), outer(parser.scope_) { p.scope_ = name; }
+    ~Scope() { p.scope_ = outer; }
+    Parser& p;
+    const char* outer;
+  };
+  // A place to come back to, for a value read ahead to tell its kind.
+  struct Mark {
+    size_t at;
+    FilePlace place;
+    char32_t cp;
+  };
 
-  char32_t Peek() const {
-    if (at_ >= text_.size()) return kEnd;
-    size_t at = at_;
-    return DecodeUtf8(text_, at);
+  // Reading (toml_tree.cpp).
+  bool Eof() const { return cp_ == kEnd; }
+  void Load();
+  void Advance();
+  void AdvanceNotEof() {
+    Advance();
+    if (Eof()) Fail("encountered end-of-file");
   }
-  bool At(std::string_view s) const { return text_.substr(at_, s.size()) == s; }
-  void Step() {
-    if (at_ >= text_.size()) return;
-    if (text_[at_] == '\n') {
-      ++place_.line;
-      place_.column = 1;
-      ++at_;
-      return;
-    }
-    DecodeUtf8(text_, at_);
-    ++place_.column;
+  Mark Here() const { return {at_, place_, cp_}; }
+  void Back(const Mark& mark) {
+    at_ = mark.at;
+    place_ = mark.place;
+    cp_ = mark.cp;
+    prev_ = place_;
   }
-  bool Take(char32_t c) {
-    if (Peek() != c) return false;
-    Step();
-    return true;
+  FilePlace Position(uint32_t pastEnd = 1) const {
+    return Eof() ? FilePlace{prev_.line, prev_.column + pastEnd} : place_;
   }
-
-  bool Fail(std::string_view scope, const std::string& what) { return FailAt(place_, scope, what); }
-  bool FailAt(FilePlace place, std::string_view scope, const std::string& what);
-  bool Saw(std::string_view scope, const std::string& expected);
-
-  void Blanks() {
-    while (Peek() == ' ' || Peek() == kTab) Step();
+  [[noreturn]] void Fail(std::string_view what) { FailAt(Position(), what); }
+  [[noreturn]] void FailAt(FilePlace place, std::string_view what);
+  // "expected EXPECTED, saw 'C'", C the current character (escaped: by its code point).
+  [[noreturn]] void Saw(std::string_view expected, bool escaped = false);
+  void FailIfEof() {
+    if (Eof()) Fail("encountered end-of-file");
   }
-  bool AtLineEnd() const { return Peek() == '\n' || Peek() == kEnd || At("\r\n"); }
+  void Record() {
+    recording_ = true;
+    recorded_.clear();
+    AppendUtf8(recorded_, cp_);
+  }
 
   // The document's walk (toml_tree.cpp).
+  bool Blanks();
+  bool LineBreak();
   bool Comment();
-  bool LineEnd(std::string_view scope);
-  bool Document();
-  bool Key(std::vector<std::string>& parts, std::string_view scope);
-  bool Header();
+  void Document();
+  void Key();
+  TomlNode* Header();
   static TomlNode& Add(TomlNode& table, const std::string& key, TomlNode::Kind kind,
                        TomlNode::Origin origin, FilePlace place);
-  bool KeyValue(TomlNode& table, std::string_view scope);
+  void KeyValue(TomlNode* table);
 
   // Values (toml_values.cpp).
-  bool Value(TomlNode& value);
-  bool Terminated() const;
-  bool Boolean(TomlNode& value);
-  bool Float(TomlNode& value, std::string_view word);
-  bool Word(std::string_view word, std::string_view scope);
-  bool ArrayBlanks();
-  bool Array(TomlNode& value);
-  bool InlineTable(TomlNode& value);
+  void Value(TomlNode& value);
+  bool KnownPrefix(TomlNode& value);
+  void Boolean(TomlNode& value);
+  void InfOrNan(TomlNode& value);
+  void Word(const char* word);
+  void Array(TomlNode& value);
+  void InlineTable(TomlNode& value);
 
-  // Numbers, dates and times (toml_numbers.cpp).
-  bool Number(TomlNode& value);
-  static bool Digits(std::string_view s, bool (*digit)(char), bool underscores);
-  static std::optional<TomlNode::Kind> NumberKind(std::string_view token);
+  // Numbers (toml_numbers.cpp, toml_floats.cpp), dates and times (toml_dates.cpp).
+  void Scanned(TomlNode& value);
+  void Float();
+  bool Underscore(char32_t& prev, bool afterDigit, bool beforeDigit);
+  bool TooLarge(size_t from) const;
+  std::string Unscored(size_t from) const;
+  void HexFloat();
+  void Integer(int base);
+  uint32_t Digits(size_t count, const char* what, uint32_t low = 0, uint32_t high = 9999,
+                  std::string_view range = {});
+  void Expected(const char* quoted);
+  void Date(bool partOfDateTime);
+  void Time(bool partOfDateTime);
+  void DateTime();
+  void Terminated();
 
   // Strings (toml_strings.cpp).
-  bool ControlInString(char32_t c, std::string_view scope);
-  void DropFirstLineBreak();
-  bool OpenString(TomlNode& value, const char* three);
-  void CloseMultiLine(char quote, std::string& out);
-  bool BasicString(TomlNode& value);
-  bool Escape(std::string& out, bool multiLine);
-  bool LiteralString(TomlNode& value);
+  bool String(std::string& out);
+  void BasicString(std::string& out, bool multiLine);
+  void Escape(std::string& out, bool multiLine, bool& skipping);
+  void LiteralString(std::string& out, bool multiLine);
+  void Open(bool multiLine);
+  bool Closing(std::string& out, char quote);
 
   std::string_view text_;
   TomlNode& root_;
-  TomlNode* current_ = nullptr;  // the table key-value pairs go into: the last header's
-  size_t at_ = 0;
-  FilePlace place_;
+  size_t at_ = 0;       // the current code point's first byte
+  char32_t cp_ = kEnd;  // the current code point
+  FilePlace place_;     // where it stands
+  FilePlace prev_;      // where the one before it stood
+  const char* scope_ = "";
+  bool recording_ = false;
+  std::string recorded_;  // a word as read, for the faults that quote it
+  // The parts of the last key read, with where each began, and the key as written (without
+  // the blanks around its dots) for the faults that name it.
+  std::vector<std::string> keyParts_;
+  std::string keyText_;
+  std::vector<FilePlace> keyStarts_;
+  BadUtf8 bad_;
+  size_t badBlock_ = kNowhere;  // the first byte of the block the broken character fails in
   std::optional<TomlFault> fault_;
-  size_t faultAt_ = kNowhere;
 };
 
 }  // namespace boardfile::toml_parse

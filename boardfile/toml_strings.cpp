@@ -4,159 +4,147 @@
 
 namespace boardfile::toml_parse {
 
-bool Parser::ControlInString(char32_t c, std::string_view scope) {
-  if ((c < 0x20 && c != kTab) || c == 0x7F)
-    return Fail(scope, std::string(scope == "string" ? "unescaped " : "") +
-                           "control characters other than TAB (U+0009) are explicitly "
-                           "prohibited");
-  return true;
-}
-
-// The line break right after a multi-line string's opening quotes is no part of it.
-void Parser::DropFirstLineBreak() {
-  if (Peek() == '\n')
-    Step();
-  else if (At("\r\n")) {
-    Step();
-    Step();
+// A string of any kind into out; true for a multi-line one. Its first three characters tell
+// which: a single-line string is read again from its quote.
+bool Parser::String(std::string& out) {
+  Scope scope(*this, "string");
+  const Mark quote = Here();
+  const char32_t first = cp_;
+  AdvanceNotEof();
+  const char32_t second = cp_;
+  Advance();
+  if (Eof()) {
+    if (second != first) Fail("encountered end-of-file");
+    return false;
   }
-}
-
-// Opens a string at its quote, or at the three of a multi-line one, whose first line break
-// is dropped; true for a multi-line one.
-bool Parser::OpenString(TomlNode& value, const char* three) {
-  value.kind = TomlNode::Kind::kString;
-  const bool multiLine = At(three);
-  Step();
-  if (multiLine) {
-    Step();
-    Step();
-    DropFirstLineBreak();
-  }
+  const bool multiLine = first == second && second == cp_;
+  if (!multiLine) Back(quote);
+  if (first == '\'')
+    LiteralString(out, multiLine);
+  else
+    BasicString(out, multiLine);
   return multiLine;
 }
 
-// At the closing three quotes of a multi-line string: up to two quotes right before them
-// belong to the string.
-void Parser::CloseMultiLine(char quote, std::string& out) {
-  size_t run = 0;
-  while (at_ + run < text_.size() && text_[at_ + run] == quote && run < 5) ++run;
-  for (size_t i = 0; i < run; ++i) Step();
-  out.append(run - 3, quote);
+// At a quote in a multi-line string: up to five in a row, of which three close it; false when
+// there were fewer than three.
+bool Parser::Closing(std::string& out, char quote) {
+  size_t run = 1;
+  for (size_t ahead = 0; ahead < 4; ++ahead) {
+    Advance();
+    if (Eof() || cp_ != static_cast<char32_t>(quote)) break;
+    ++run;
+  }
+  out.append(run == 3 ? 0 : run > 3 ? run - 3 : run, quote);
+  if (run == 5) Advance();
+  return run >= 3;
 }
 
-bool Parser::BasicString(TomlNode& value) {
-  const bool multiLine = OpenString(value, "\"\"\"");
-  std::string& out = value.text;
-  for (;;) {
-    const char32_t c = Peek();
-    if (c == kEnd) return Fail("string", "encountered end-of-file");
-    if (c == '"') {
-      if (!multiLine) {
-        Step();
-        return true;
-      }
-      if (At("\"\"\"")) {
-        CloseMultiLine('"', out);
-        return true;
-      }
-      out += '"';
-      Step();
-      continue;
-    }
-    if (c == '\\') {
-      if (!Escape(out, multiLine)) return false;
-      continue;
-    }
-    if (c == '\n' || At("\r\n")) {
-      if (!multiLine) return ControlInString('\n', "string");
-      if (c == '\r') Step();
-      Step();
-      out += '\n';
-      continue;
-    }
-    if (!ControlInString(c, "string")) return false;
-    AppendUtf8(out, c);
-    Step();
+// Past the opening quote, and the line break right after a multi-line string's three.
+void Parser::Open(bool multiLine) {
+  AdvanceNotEof();
+  if (multiLine) {
+    LineBreak();
+    FailIfEof();
   }
 }
 
-bool Parser::Escape(std::string& out, bool multiLine) {
-  Step();
-  const char32_t kind = Peek();
-  if (multiLine && (kind == ' ' || kind == kTab || kind == '\n' || kind == '\r')) {
-    // A line-ending backslash: it, the blanks and the line breaks after it are dropped.
+void Parser::BasicString(std::string& out, bool multiLine) {
+  Scope scope(*this, "string");
+  Open(multiLine);
+  bool skipping = false;  // after a line-ending backslash: blanks and line breaks are dropped
+  while (!Eof()) {
+    if (cp_ == '"') {
+      if (!multiLine) {
+        Advance();
+        return;
+      }
+      if (Closing(out, '"')) return;
+      skipping = false;
+      continue;
+    }
+    if (cp_ == '\\') {
+      AdvanceNotEof();
+      skipping = false;
+      Escape(out, multiLine, skipping);
+      continue;
+    }
+    if (multiLine && IsLineBreakish(cp_)) {
+      LineBreak();
+      if (!skipping) out += '\n';
+      continue;
+    }
+    if (IsNonTabControl(cp_))
+      Fail("unescaped control characters other than TAB (U+0009) are explicitly prohibited");
+    if (!multiLine || !skipping || !IsBlank(cp_)) {
+      skipping = false;
+      AppendUtf8(out, cp_);
+    }
+    Advance();
+  }
+  Fail("encountered end-of-file");
+}
+
+// The escape after a backslash.
+void Parser::Escape(std::string& out, bool multiLine, bool& skipping) {
+  if (multiLine && IsWhitespace(cp_)) {
     Blanks();
-    if (!(Peek() == '\n' || At("\r\n")))
-      return Fail("string", "unknown escape sequence '\\" + Shown(Peek()) + "'");
-    while (Peek() == ' ' || Peek() == kTab || Peek() == '\n' || At("\r\n")) Step();
-    return true;
+    if (!LineBreak())
+      Fail("line-ending backslashes must be the last non-whitespace character on the line");
+    skipping = true;
+    return;
   }
   static constexpr char kSimple[] = "b\bt\tn\nf\fr\r\"\"\\\\";
   for (size_t i = 0; i + 1 < sizeof kSimple; i += 2) {
-    if (kind == static_cast<char32_t>(kSimple[i])) {
+    if (cp_ == static_cast<char32_t>(kSimple[i])) {
       out += kSimple[i + 1];
-      Step();
-      return true;
+      AdvanceNotEof();
+      return;
     }
   }
-  if (kind == 'u' || kind == 'U') {
-    const int digits = kind == 'u' ? 4 : 8;
-    Step();
-    char32_t cp = 0;
-    for (int i = 0; i < digits; ++i) {
-      const char32_t d = Peek();
-      const int v = IsDigit(d)             ? static_cast<int>(d - '0')
-                    : d >= 'a' && d <= 'f' ? static_cast<int>(d - 'a' + 10)
-                    : d >= 'A' && d <= 'F' ? static_cast<int>(d - 'A' + 10)
-                                           : -1;
-      if (v < 0) {
-        if (d == kEnd) return Fail("string", "encountered end-of-file");
-        return Saw("string", "hexadecimal digit");
-      }
-      cp = (cp << 4) | static_cast<char32_t>(v);
-      Step();
-    }
-    if (cp > kLastCodePoint || (cp >= kFirstSurrogate && cp <= kLastSurrogate))
-      return Fail("string", "escape sequence '\\" + std::string(1, static_cast<char>(kind)) +
-                                Hex(cp, digits) + "' is not a Unicode scalar value");
-    AppendUtf8(out, cp);
-    return true;
+  if (cp_ == 'e' || cp_ == 'x')
+    Fail(std::string("escape sequence '\\") + static_cast<char>(cp_) +
+         "' is not supported in TOML 1.0.0 and earlier");
+  if (cp_ != 'u' && cp_ != 'U') Fail("unknown escape sequence '\\" + Shown(cp_) + "'");
+  Scope scope(*this, "unicode scalar sequence");
+  const int digits = cp_ == 'u' ? 4 : 8;
+  AdvanceNotEof();
+  uint32_t value = 0;
+  for (int i = 0; i < digits; ++i) {
+    FailIfEof();
+    if (!IsHex(cp_)) Saw("hex digit");
+    value = value * 16 + static_cast<uint32_t>(IsDigit(cp_) ? cp_ - '0' : (cp_ | 0x20) - 'a' + 10);
+    Advance();
   }
-  if (kind == kEnd) return Fail("string", "encountered end-of-file");
-  if (kind == 'x' || kind == 'e')
-    return Fail("string", std::string("escape sequence '\\") + static_cast<char>(kind) +
-                              "' is not supported in TOML 1.0.0 and earlier");
-  return Fail("string", "unknown escape sequence '\\" + Shown(kind) + "'");
+  if (value >= kFirstSurrogate && value <= kLastSurrogate)
+    Fail("unicode surrogates (U+D800 - U+DFFF) are explicitly prohibited");
+  if (value > kLastCodePoint) Fail("values greater than U+10FFFF are invalid");
+  AppendUtf8(out, value);
 }
 
-bool Parser::LiteralString(TomlNode& value) {
-  const bool multiLine = OpenString(value, "'''");
-  std::string& out = value.text;
-  for (;;) {
-    const char32_t c = Peek();
-    if (c == kEnd) return Fail("literal string", "encountered end-of-file");
-    if (c == '\'') {
+void Parser::LiteralString(std::string& out, bool multiLine) {
+  Scope scope(*this, "literal string");
+  Open(multiLine);
+  while (!Eof()) {
+    if (cp_ == '\'') {
       if (!multiLine) {
-        Step();
-        return true;
+        Advance();
+        return;
       }
-      if (At("'''")) {
-        CloseMultiLine('\'', out);
-        return true;
-      }
-    } else if (c == '\n' || At("\r\n")) {
-      if (!multiLine) return ControlInString('\n', "literal string");
-      if (c == '\r') Step();
-      Step();
+      if (Closing(out, '\'')) return;
+      continue;
+    }
+    if (multiLine && IsLineBreakish(cp_)) {
+      LineBreak();
       out += '\n';
       continue;
-    } else if (!ControlInString(c, "literal string")) {
-      return false;
     }
-    AppendUtf8(out, c);
-    Step();
+    if (IsNonTabControl(cp_))
+      Fail("control characters other than TAB (U+0009) are explicitly prohibited");
+    AppendUtf8(out, cp_);
+    Advance();
   }
+  Fail("encountered end-of-file");
 }
 
 }  // namespace boardfile::toml_parse

@@ -1,8 +1,9 @@
 // The TOML a board file is written in, parsed into a tree of values that each know where they
 // start in the file. It is the whole of TOML's syntax (all four kinds of string, tables, arrays
-// of tables, inline tables, dotted keys), but numbers, dates and times are only recognised and
+// of tables, inline tables, dotted keys), but numbers, dates and times are only checked and
 // kept as text: no board key takes one, so they are never converted, and the reader needs no
-// stream, locale or floating-point library, which keeps the web page's code small.
+// stream, locale or floating-point library, which keeps the web page's code small. A fault is
+// the line the board tool has printed for it since board files were first read.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,17 @@
 namespace boardfile {
 
 struct TomlNode {
-  enum class Kind : uint8_t { kString, kBoolean, kInteger, kFloat, kDate, kArray, kTable };
+  enum class Kind : uint8_t {
+    kString,
+    kBoolean,
+    kInteger,
+    kFloat,
+    kDate,
+    kTime,
+    kDateTime,
+    kArray,
+    kTable
+  };
   // How a table or array came to be, which decides what may later add to it or define it.
   enum class Origin : uint8_t { kValue, kImplicit, kHeader, kDotted, kArrayOfTables };
 

@@ -4,128 +4,123 @@
 
 namespace boardfile::toml_parse {
 
-bool Parser::Value(TomlNode& value) {
+void Parser::Value(TomlNode& value) {
+  Scope scope(*this, "value");
   value.place = place_;
   value.origin = TomlNode::Origin::kValue;
-  const char32_t c = Peek();
-  if (c == '"') return BasicString(value);
-  if (c == '\'') return LiteralString(value);
-  if (c == 't' || c == 'f') return Boolean(value);
-  if (c == '[') return Array(value);
-  if (c == '{') return InlineTable(value);
-  if (c == 'i' || c == 'n') return Float(value, c == 'i' ? "inf" : "nan");
-  if (IsDigit(c) || c == '+' || c == '-') return Number(value);
-  if (c == '.') return Saw("floating-point", "decimal digit");
-  if (c < 0x20 || c == 0x7F) return Fail("value", "unexpected control character");
-  if (c == '_') return Fail("value", "values may not begin with underscores");
-  return Fail("value", "could not determine value type");
+  if (IsControl(cp_)) Fail("unexpected control character");
+  if (cp_ == '_') Fail("values may not begin with underscores");
+  if (!KnownPrefix(value)) Scanned(value);
 }
 
-// After a value: what may follow one.
-bool Parser::Terminated() const {
-  const char32_t c = Peek();
-  return c == kEnd || c == ' ' || c == kTab || c == '\n' || c == '\r' || c == ',' || c == ']' ||
-         c == '}' || c == '#';
+// A value whose first character tells its kind; false for a number, date or time.
+bool Parser::KnownPrefix(TomlNode& value) {
+  const char32_t c = cp_;
+  const char32_t upper = c & ~0x20u;
+  if (c == '[') {
+    Array(value);
+  } else if (c == '{') {
+    InlineTable(value);
+  } else if (c == '.') {
+    value.kind = TomlNode::Kind::kFloat;
+    Float();
+  } else if (c == '"' || c == '\'') {
+    value.kind = TomlNode::Kind::kString;
+    String(value.text);
+  } else if (upper == 'F' || upper == 'T') {
+    Boolean(value);
+  } else if (upper == 'I' || upper == 'N') {
+    InfOrNan(value);
+  } else {
+    return false;
+  }
+  return true;
 }
 
-bool Parser::Boolean(TomlNode& value) {
-  const bool isTrue = Peek() == 't';
-  if (!Word(isTrue ? "true" : "false", "boolean")) return false;
+// A word (true, false, inf, nan) after its first character was recorded, and what may follow
+// it.
+void Parser::Word(const char* word) {
+  for (const char* w = word; *w != 0; ++w) {
+    FailIfEof();
+    if (cp_ != static_cast<char32_t>(*w))
+      Fail("expected '" + std::string(word) + "', saw '" + recorded_ + "'");
+    Advance();
+  }
+  recording_ = false;
+  Terminated();
+}
+
+void Parser::Boolean(TomlNode& value) {
+  Scope scope(*this, "boolean");
+  Record();
   value.kind = TomlNode::Kind::kBoolean;
-  value.flag = isTrue;
-  return true;
+  value.flag = cp_ == 't' || cp_ == 'T';
+  Word(value.flag ? "true" : "false");
 }
 
-// inf or nan, unsigned.
-bool Parser::Float(TomlNode& value, std::string_view word) {
+// inf or nan, signed or not.
+void Parser::InfOrNan(TomlNode& value) {
+  Scope scope(*this, "floating-point");
+  Record();
+  if (cp_ == '+' || cp_ == '-') AdvanceNotEof();
   value.kind = TomlNode::Kind::kFloat;
-  value.text = word;
-  return Word(word, "floating-point");
+  Word(cp_ == 'i' || cp_ == 'I' ? "inf" : "nan");
 }
 
-// A value of one spelling, and what may follow it.
-bool Parser::Word(std::string_view word, std::string_view scope) {
-  std::string seen;
-  for (const char w : word) {
-    const char32_t c = Peek();
-    // The character as it is, a line break too: the fault's line makes it printable.
-    if (c != kEnd) AppendUtf8(seen, c);
-    if (c != static_cast<char32_t>(w))
-      return Fail(scope, "expected '" + std::string(word) + "', saw '" + seen + "'");
-    Step();
-  }
-  if (!Terminated()) return Saw(scope, "value-terminator");
-  return true;
-}
-
-// Blanks, line breaks and comments between an array's items.
-bool Parser::ArrayBlanks() {
-  for (;;) {
-    Blanks();
-    if (Peek() == '#') {
-      if (!Comment()) return false;
-    } else if (Peek() == '\n' || At("\r\n")) {
-      if (Peek() == '\r') Step();
-      Step();
-    } else {
-      return true;
-    }
-  }
-}
-
-bool Parser::Array(TomlNode& value) {
+void Parser::Array(TomlNode& value) {
+  Scope scope(*this, "array");
   value.kind = TomlNode::Kind::kArray;
-  Step();
+  AdvanceNotEof();
   bool afterValue = false;
   for (;;) {
-    if (!ArrayBlanks()) return false;
-    if (Peek() == kEnd) return Fail("array", "encountered end-of-file");
-    if (Peek() == ',') {
-      if (!afterValue) return Fail("array", "expected value or closing ']', saw comma");
+    while (Blanks() || LineBreak() || Comment()) {
+    }
+    FailIfEof();
+    if (cp_ == ',') {
+      if (!afterValue) Fail("expected value or closing ']', saw comma");
       afterValue = false;
-      Step();
-    } else if (Take(']')) {
-      return true;
+      AdvanceNotEof();
+    } else if (cp_ == ']') {
+      Advance();
+      return;
     } else {
-      if (afterValue) return Saw("array", "comma or closing ']'");
+      if (afterValue) Saw("comma or closing ']'");
       afterValue = true;
       value.items.emplace_back();
-      if (!Value(value.items.back())) return false;
+      Value(value.items.back());
     }
   }
 }
 
-bool Parser::InlineTable(TomlNode& value) {
+void Parser::InlineTable(TomlNode& value) {
+  Scope scope(*this, "inline table");
   value.kind = TomlNode::Kind::kTable;
-  Step();
+  AdvanceNotEof();
   enum class Last { kNothing, kComma, kPair } last = Last::kNothing;
   for (;;) {
-    Blanks();
-    const char32_t c = Peek();
-    if (c == kEnd) return Fail("inline table", "encountered end-of-file");
-    if (c == ',') {
-      if (last != Last::kPair)
-        return Fail("inline table", "expected key-value pair or closing '}', saw comma");
+    while (Blanks()) {
+    }
+    FailIfEof();
+    if (cp_ == ',') {
+      if (last != Last::kPair) Fail("expected key-value pair or closing '}', saw comma");
       last = Last::kComma;
-      Step();
-    } else if (c == '}') {
-      if (last == Last::kComma)
-        return Fail("inline table", "expected key-value pair, saw closing '}' (dangling comma)");
-      Step();
+      AdvanceNotEof();
+    } else if (cp_ == '}') {
+      if (last == Last::kComma) Fail("expected key-value pair, saw closing '}' (dangling comma)");
+      Advance();
       break;
-    } else if (IsBare(c) || c == '"' || c == '\'') {
-      if (last == Last::kPair) return Saw("inline table", "comma or closing '}'");
+    } else if (IsBare(cp_) || cp_ == '"' || cp_ == '\'') {
+      if (last == Last::kPair) Saw("comma or closing '}'");
       last = Last::kPair;
-      if (!KeyValue(value, "key-value pair")) return false;
+      KeyValue(&value);
     } else {
-      return Saw("inline table", "key or closing '}'");
+      Saw("key or closing '}'");
     }
   }
   // Every table inside is as closed as the inline table itself.
   value.origin = TomlNode::Origin::kValue;
   for (TomlNode& item : value.items)
     if (item.IsTable()) item.origin = TomlNode::Origin::kValue;
-  return true;
 }
 
 }  // namespace boardfile::toml_parse
