@@ -164,10 +164,38 @@ TEST(SixelDrawing, ChangedPixelsInBandsOfChangedRowsMakeUpTheLastFrame) {
         }
       }
       last.assign(frame.pixels, frame.pixels + kFrameWidth * kFrameHeight);
+      // The screen is the frame after every picture, not only after the last: a pixel painted
+      // over in a colour it does not have is wrong until some later frame changes it.
+      ASSERT_EQ(Difference(canvas.data(), width, height, last, frame.palette, scale, scale), "");
     });
     // Far fewer than the pixels of every picture whole.
     EXPECT_LT(drawn, 61u * width * height / 8);
     EXPECT_EQ(Difference(canvas.data(), width, height, last, ScreenPalette(), scale, scale), "");
+  }
+}
+
+// The bytes a frame takes after the first, over a run of the ad drawn pass by pass: the
+// changed pixels go in sweeps that chain one colour's stretch to the next, a register each
+// colour, so a frame is far shorter than a sweep for every colour of every band.
+TEST(SixelDrawing, AFrameAfterTheFirstIsSentInFewBytes) {
+  struct Case {
+    int columns, rows, cellWidth, cellHeight, scale;
+    size_t meanBytes;  // at most, a frame after the first
+  };
+  for (const Case& c : {Case{80, 25, 0, 0, 1, 3300}, Case{120, 40, 8, 16, 3, 5800}}) {
+    SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " at " << c.scale);
+    TerminalShape shape;
+    shape.columns = c.columns, shape.rows = c.rows;
+    shape.cellWidth = c.cellWidth, shape.cellHeight = c.cellHeight;
+    Drawer drawer(Drawing::kSixel, shape);
+    ASSERT_EQ(drawer.SixelScale(), c.scale);
+    size_t bytes = 0, frames = 0;
+    RunAd(300, "", [&](uint32_t pass, const Frame& frame) {
+      std::string out;
+      drawer.Draw(frame, out);
+      if (pass > 0) bytes += out.size(), ++frames;
+    });
+    EXPECT_LE(bytes / frames, c.meanBytes);
   }
 }
 
