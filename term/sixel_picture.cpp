@@ -180,6 +180,17 @@ void PlanBand(const Band& band, int scaleX, int& selected, int& bandEnds,
 
 void AppendSixel(const Frame& frame, int scaleX, int scaleY, int top, int height,
                  const uint8_t* shown, std::string& out) {
+  // Palette entries of one colour share a register, and a pixel that changed to another of
+  // them is left as it is: the screen cannot tell them apart.
+  uint8_t same[kColours];
+  for (int c = 0; c < kColours; ++c) {
+    same[c] = static_cast<uint8_t>(c);
+    for (int d = 0; d < c; ++d)
+      if (std::equal(frame.palette + c * 3, frame.palette + c * 3 + 3, frame.palette + d * 3)) {
+        same[c] = static_cast<uint8_t>(d);
+        break;
+      }
+  }
   std::vector<Planned> plan;
   int selected = -1, bandEnds = 0;
   Band band;
@@ -189,8 +200,8 @@ void AppendSixel(const Frame& frame, int scaleX, int scaleY, int top, int height
     for (int k = 0; k < band.rows; ++k) {
       const int row = (top + first + k) / scaleY * kFrameWidth;
       for (int x = 0; x < kFrameWidth; ++x) {
-        band.colourAt[k][x] = frame.pixels[row + x];
-        if (shown == nullptr || shown[row + x] != frame.pixels[row + x])
+        band.colourAt[k][x] = same[frame.pixels[row + x]];
+        if (shown == nullptr || same[shown[row + x]] != same[frame.pixels[row + x]])
           band.changed[x] |= static_cast<uint8_t>(1 << k);
       }
     }
