@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -54,28 +55,28 @@ void AppendRun(char sixel, int count, std::string& out) {
 void AppendRuns(const Columns& need, const Columns& may, const Columns& changed, int from,
                 int first, int last, int scaleX, std::string& out) {
   struct Step {
-    int64_t cost = INT64_MAX;
-    int from = 0;
-    uint8_t sixel = 0;
+    int64_t cost;
+    int from;
+    uint8_t sixel;
   };
-  std::array<Step, kFrameWidth + 1> best;
+  Step best[kFrameWidth + 1];
+  std::fill(best + first, best + last + 2, Step{INT64_MAX, 0, 0});
   best[first].cost = 0;
   for (int x = first; x <= last; ++x) {
     if (best[x].cost == INT64_MAX) continue;
     uint8_t needed = 0, allowed = 0x3f;
-    int kept[kBand] = {};  // columns of the run in which each row did not change
+    int repainted = 0;  // pixels of the run that did not change
     int lastNeed = x;
     for (int y = x; y <= last; ++y) {
+      const auto grown = static_cast<uint8_t>(need[y] & ~needed);
       needed |= need[y];
       allowed &= may[y];
       if ((needed & ~allowed) != 0) break;
       if (need[y] != 0) lastNeed = y;
       if (needed != 0 && y - lastNeed > kLongestBridge) break;
-      int repainted = 0;
-      for (int k = 0; k < kBand; ++k) {
-        if ((changed[y] & (1 << k)) == 0) ++kept[k];
-        if ((needed & (1 << k)) != 0) repainted += kept[k];
-      }
+      for (int i = x; grown != 0 && i < y; ++i)
+        repainted += std::popcount(static_cast<uint8_t>(grown & ~changed[i]));
+      repainted += std::popcount(static_cast<uint8_t>(needed & ~changed[y]));
       const int64_t cost = best[x].cost + int64_t{RunBytes((y + 1 - x) * scaleX)} * kPixelsAByte +
                            int64_t{repainted} * scaleX;
       if (cost < best[y + 1].cost) best[y + 1] = {cost, x, needed};
@@ -183,13 +184,18 @@ void AppendSixel(const Frame& frame, int scaleX, int scaleY, int top, int height
   // Palette entries of one colour share a register, and a pixel that changed to another of
   // them is left as it is: the screen cannot tell them apart.
   uint8_t same[kColours];
-  for (int c = 0; c < kColours; ++c) {
-    same[c] = static_cast<uint8_t>(c);
-    for (int d = 0; d < c; ++d)
-      if (std::equal(frame.palette + c * 3, frame.palette + c * 3 + 3, frame.palette + d * 3)) {
-        same[c] = static_cast<uint8_t>(d);
-        break;
-      }
+  int byColour[kColours];
+  auto colourOf = [&](int c) {
+    const uint8_t* rgb = frame.palette + c * 3;
+    return rgb[0] << 16 | rgb[1] << 8 | rgb[2];
+  };
+  for (int c = 0; c < kColours; ++c) byColour[c] = c;
+  std::stable_sort(byColour, byColour + kColours,
+                   [&](int a, int b) { return colourOf(a) < colourOf(b); });
+  for (int i = 0; i < kColours; ++i) {
+    const int c = byColour[i];
+    const bool first = i == 0 || colourOf(byColour[i - 1]) != colourOf(c);
+    same[c] = static_cast<uint8_t>(first ? c : same[byColour[i - 1]]);
   }
   std::vector<Planned> plan;
   int selected = -1, bandEnds = 0;
