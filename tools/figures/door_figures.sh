@@ -21,6 +21,7 @@ cases=(
   "cells 255 100"
   "sixel 80 25"
   "sixel 80 25 \e[6;16;8t\e[?62;4c"
+  "sixel 120 40 \e[6;16;8t\e[?62;4c"
   "sixel 240 67 \e[6;16;8t\e[?62;4c"
 )
 printf '| drawing | screen | frames in 10 s | first frame (bytes) | bytes a frame after it (mean, most) | CPU of the door |\n'

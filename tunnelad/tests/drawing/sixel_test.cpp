@@ -8,10 +8,12 @@
 #include <sixel/sixel.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,17 +145,21 @@ TEST(SixelDrawing, ChangedPixelsInBandsOfChangedRowsMakeUpTheLastFrame) {
       for (const Sent& s : Pictures(out, cellHeight)) {
         ASSERT_LE(s.width, width);  // a picture of changed pixels ends at the last of them
         ASSERT_LE(s.top + s.height, height);
-        // A register for each colour of the pixels that changed, and no more.
-        bool used[256] = {};
+        // A register for each colour of the pixels that changed, and no more: palette entries
+        // of the same colour are one, and a pixel that goes from one to another is unchanged.
+        std::set<std::array<uint8_t, 3>> used;
         for (int y = s.top; y < s.top + s.height; y += scale)
           for (int x = 0; x < kFrameWidth; ++x) {
             const int i = (y / scale) * kFrameWidth + x;
-            if (last.empty() || last[static_cast<size_t>(i)] != frame.pixels[i])
-              used[frame.pixels[i]] = true;
+            const uint8_t* rgb = frame.palette + frame.pixels[i] * 3;
+            if (last.empty() ||
+                !std::equal(rgb, rgb + 3, frame.palette + last[static_cast<size_t>(i)] * 3))
+              used.insert({rgb[0], rgb[1], rgb[2]});
           }
-        const int colours = static_cast<int>(std::count(used, used + 256, true));
+        const int colours = static_cast<int>(used.size());
         ASSERT_LT(colours, kLeftOut);
-        EXPECT_EQ(s.colours, colours);
+        // libsixel counts the registers up to the highest selected, and never fewer than 3.
+        EXPECT_EQ(s.colours, std::max(colours, 3));
         for (size_t i = 0; i < s.drawn.size(); ++i) {
           if (!s.drawn[i]) continue;
           ++drawn;
@@ -164,10 +170,39 @@ TEST(SixelDrawing, ChangedPixelsInBandsOfChangedRowsMakeUpTheLastFrame) {
         }
       }
       last.assign(frame.pixels, frame.pixels + kFrameWidth * kFrameHeight);
+      // The screen is the frame after every picture, not only after the last: a pixel painted
+      // over in a colour it does not have is wrong until some later frame changes it.
+      ASSERT_EQ(Difference(canvas.data(), width, height, last, frame.palette, scale, scale), "");
     });
     // Far fewer than the pixels of every picture whole.
     EXPECT_LT(drawn, 61u * width * height / 8);
     EXPECT_EQ(Difference(canvas.data(), width, height, last, ScreenPalette(), scale, scale), "");
+  }
+}
+
+// The bytes a frame takes after the first, over a run of the ad drawn pass by pass: the
+// changed pixels go in sweeps that chain one colour's stretch to the next, a register each
+// colour, so a frame is far shorter than a sweep for every colour of every band (some 3,700
+// and 6,300 bytes here).
+TEST(SixelDrawing, AFrameAfterTheFirstIsSentInFewBytes) {
+  struct Case {
+    int columns, rows, cellWidth, cellHeight, scale;
+    size_t meanBytes;  // at most, a frame after the first
+  };
+  for (const Case& c : {Case{80, 25, 0, 0, 1, 3100}, Case{120, 40, 8, 16, 3, 5600}}) {
+    SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " at " << c.scale);
+    TerminalShape shape;
+    shape.columns = c.columns, shape.rows = c.rows;
+    shape.cellWidth = c.cellWidth, shape.cellHeight = c.cellHeight;
+    Drawer drawer(Drawing::kSixel, shape);
+    ASSERT_EQ(drawer.SixelScale(), c.scale);
+    size_t bytes = 0, frames = 0;
+    RunAd(300, "", [&](uint32_t pass, const Frame& frame) {
+      std::string out;
+      drawer.Draw(frame, out);
+      if (pass > 0) bytes += out.size(), ++frames;
+    });
+    EXPECT_LE(bytes / frames, c.meanBytes);
   }
 }
 
@@ -193,6 +228,33 @@ TEST(SixelDrawing, AChangeInTwoRowsIsSentFromTheirTextRowAsTheChangedPixelsAlone
   size_t registers = 0;
   for (size_t at = 0; (at = out.find(";2;", at)) != std::string::npos; ++at) ++registers;
   EXPECT_EQ(registers, 2u);
+}
+
+TEST(SixelDrawing, PaletteEntriesOfOneColourShareARegister) {
+  Drawer drawer(Drawing::kSixel, TerminalShape{});
+  HandFrame hand;
+  hand.Colour(1, 63, 0, 0);
+  hand.Colour(2, 63, 0, 0);
+  hand.Colour(3, 0, 0, 63);
+  hand.Set(5, 7, 1), hand.Set(6, 7, 2), hand.Set(7, 7, 3), hand.Set(8, 7, 2);
+  std::string out;
+  drawer.Draw(hand.AsFrame(), out);
+  // Black (index 0 and every entry left black), red and blue.
+  size_t registers = 0;
+  for (size_t at = 0; (at = out.find(";2;", at)) != std::string::npos; ++at) ++registers;
+  EXPECT_EQ(registers, 3u);
+  const std::vector<Sent> sent = Pictures(out, 16);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Difference(sent[0].rgb.data(), sent[0].width, sent[0].height, hand.pixels,
+                       hand.palette.data(), 1, 1),
+            "");
+  // A pixel gone to the other red shows no change: nothing is painted for it.
+  hand.Set(6, 7, 1);
+  out.clear();
+  drawer.Draw(hand.AsFrame(), out);
+  EXPECT_EQ(out.find(";2;"), std::string::npos) << out;
+  for (const Sent& s : Pictures(out, 16))
+    EXPECT_EQ(std::count(s.drawn.begin(), s.drawn.end(), true), 0);
 }
 
 }  // namespace
