@@ -121,6 +121,7 @@ void Drawer::DrawSixel(const Frame& frame, std::string& out) {
   // holds the first of them; otherwise the picture goes from the top left. Either way only
   // pixels that changed are drawn, unless the whole picture is due.
   int top = 0, height = pictureHeight;
+  const size_t before = out.size();
   if (!whole && shape_.cellHeight > 0) {
     const int textRow = first * sixelScale_ / shape_.cellHeight;
     top = textRow * shape_.cellHeight;
@@ -130,8 +131,11 @@ void Drawer::DrawSixel(const Frame& frame, std::string& out) {
     height = (last + 1) * sixelScale_;
     MoveTo(1, 1, out);
   }
-  AppendSixel(frame, sixelScale_, sixelScale_, top, height, whole ? nullptr : shownPixels_.data(),
-              out);
+  // Rows whose pixels changed only to entries of the same colour show no change: the move to
+  // them goes too.
+  if (!AppendSixel(frame, sixelScale_, sixelScale_, top, height,
+                   whole ? nullptr : shownPixels_.data(), out))
+    out.resize(before);
   shownPixels_.assign(frame.pixels, frame.pixels + kFrameWidth * kFrameHeight);
   shownPalette_.assign(frame.palette, frame.palette + kPaletteBytes);
 }

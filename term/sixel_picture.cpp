@@ -179,7 +179,7 @@ void PlanBand(const Band& band, int scaleX, int& selected, int& bandEnds,
 
 }  // namespace
 
-void AppendSixel(const Frame& frame, int scaleX, int scaleY, int top, int height,
+bool AppendSixel(const Frame& frame, int scaleX, int scaleY, int top, int height,
                  const uint8_t* shown, std::string& out) {
   // Palette entries of one colour share a register, and a pixel that changed to another of
   // them is left as it is: the screen cannot tell them apart.
@@ -217,6 +217,7 @@ void AppendSixel(const Frame& frame, int scaleX, int scaleY, int top, int height
 
   // Registers numbered by how often their colour is selected, so that the most selected have
   // the shortest numbers; one for each colour painted, and no more.
+  if (plan.empty() && shown != nullptr) return false;
   int selections[kColours] = {};
   int last = -1;
   for (const Planned& planned : plan) {
@@ -262,6 +263,7 @@ void AppendSixel(const Frame& frame, int scaleX, int scaleY, int top, int height
     out += planned.sixels;
   }
   out += "\x1b\\";
+  return true;
 }
 
 }  // namespace term

@@ -21,8 +21,10 @@ constexpr int DacPercent(int dac) { return (dac * 200 + 63) / 126; }
 // Appends a sixel picture of the frame, each pixel scaleX x scaleY, of the picture's pixel
 // rows top .. top + height - 1 (rows of the scaled picture), the terminal's cursor standing
 // where its top left is to go. With shown (the 320 x 200 pixels the terminal shows) only the
-// pixels that differ from it are drawn, and the others are left as they are.
-void AppendSixel(const Frame& frame, int scaleX, int scaleY, int top, int height,
+// pixels that differ from it are drawn, and the others are left as they are; when none
+// differs on the screen (a pixel gone to another palette entry of the same colour) nothing is
+// appended and the answer is false.
+bool AppendSixel(const Frame& frame, int scaleX, int scaleY, int top, int height,
                  const uint8_t* shown, std::string& out);
 
 }  // namespace term

@@ -248,13 +248,18 @@ TEST(SixelDrawing, PaletteEntriesOfOneColourShareARegister) {
   EXPECT_EQ(Difference(sent[0].rgb.data(), sent[0].width, sent[0].height, hand.pixels,
                        hand.palette.data(), 1, 1),
             "");
-  // A pixel gone to the other red shows no change: nothing is painted for it.
+  // A pixel gone to the other red shows no change: nothing is sent for it, not even a move.
   hand.Set(6, 7, 1);
   out.clear();
   drawer.Draw(hand.AsFrame(), out);
-  EXPECT_EQ(out.find(";2;"), std::string::npos) << out;
-  for (const Sent& s : Pictures(out, 16))
-    EXPECT_EQ(std::count(s.drawn.begin(), s.drawn.end(), true), 0);
+  EXPECT_EQ(out, "");
+  // Beside a change that shows, it is still not painted.
+  hand.Set(6, 7, 2), hand.Set(9, 7, 3);
+  out.clear();
+  drawer.Draw(hand.AsFrame(), out);
+  const std::vector<Sent> next = Pictures(out, 16);
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(std::count(next[0].drawn.begin(), next[0].drawn.end(), true), 1);
 }
 
 }  // namespace
