@@ -73,6 +73,12 @@ async function badAddresses(browser, origin) {
     ['ad=tunnelad&keys=1:Up', /keys: only with passes/],
     ['ad=bannerad&break-after=3', /break-after: only with frames/],
     ['ad=bannerad&frames=5&break-after=', /break-after: '' is not a whole number/],
+    // Characters of two, three and four bytes of UTF-8 reach the module and come back whole,
+    // as arguments, as the key list in the module's heap and in the complaint.
+    ['ad=tunnelad&passes=f%C3%BCnf', /passes: 'fünf' is not a whole number/],
+    ['ad=tunnelad&passes=5&clock=%E2%82%AC%F0%9F%98%80', /clock: '€😀' is not a time of day/],
+    ['ad=tunnelad&passes=5&keys=1:%F0%9F%98%80', /keys: '1:😀': unknown key/],
+    ['ad=bannerad&frames=%C3%A9', /frames: 'é' is not a whole number/],
     // A key list as long as tunnelad-capture takes goes through the server and the module.
     [`ad=tunnelad&passes=3&keys=${'1:Up,'.repeat(9000)}1:Up`,
      /keys: more keys at pass 1 than the keyboard buffer holds/],
