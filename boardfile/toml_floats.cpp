@@ -3,9 +3,15 @@
 // hexadecimal ones TOML 1.0 does not have.
 #include <algorithm>
 
+#include "boardfile/left_out_values.h"
 #include "boardfile/toml_parser.h"
 
-namespace boardfile::toml_parse {
+namespace boardfile {
+
+// This parser leaves nothing out.
+bool TakeWholeParserWanted() { return false; }
+
+namespace toml_parse {
 
 void Parser::HexFloat() {
   Scope scope(*this, "hexadecimal floating-point");
@@ -93,4 +99,5 @@ bool Parser::TooLarge(size_t from) const {
   return magnitude > 308 || (magnitude == 308 && order > 0);
 }
 
-}  // namespace boardfile::toml_parse
+}  // namespace toml_parse
+}  // namespace boardfile

@@ -143,6 +143,8 @@ class Parser {
   void Time(bool partOfDateTime);
   void DateTime();
   void Terminated();
+  // The web page's stand-in for floats, dates and times (toml_left_out.cpp).
+  [[noreturn]] void LeftOut();
 
   // Strings (toml_strings.cpp).
   bool String(std::string& out);

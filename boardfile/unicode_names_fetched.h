@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "boardfile/left_out_values.h"
+
 namespace boardfile {
 
 // The table's text, in the form of unicode_names.inc; names come from it from now on.
@@ -16,10 +18,12 @@ bool TakeNamesWanted();
 
 // What a web host answers the page for a board file it was handed, taken or not: 0 taken, 1 a
 // fault, 2 a fault that quoted a character without the table (the page is to hand the table
-// over and the file again, for the programs' one line).
+// over and the file again, for the programs' one line), 3 a value that only the whole parser
+// reads (left_out_values.h: the page is to read the file again with the module that has it).
 inline uint32_t BoardAnswer(bool taken) {
-  const bool wanted = TakeNamesWanted();
-  return taken ? 0 : wanted ? 2 : 1;
+  const bool names = TakeNamesWanted();
+  const bool whole = TakeWholeParserWanted();
+  return taken ? 0 : whole ? 3 : names ? 2 : 1;
 }
 
 }  // namespace boardfile

@@ -46,11 +46,20 @@
   // width x height RGBA pixels of the module's memory on it: all of them, or the bands of rows
   // a list in the module's memory names (its count, then each band's top and end row). The
   // canvas reads the module's memory where it is, without a copy.
+  async function start(name, factory) {
+    if (window[factory] === undefined) await load(`${name}.js`);
+    const wasm = window.board.inlineBytes(`${name}.wasm`);
+    return window[factory](wasm ? { wasmBinary: wasm } : {});
+  }
   async function openAd(ad, factory, width, height) {
-    if (window[factory] === undefined) await load(`${ad}.js`);
-    const wasm = window.board.inlineBytes(`${ad}.wasm`);
-    const module = await window[factory](wasm ? { wasmBinary: wasm } : {});
-    const fault = await window.board.take(module, ad);
+    let module = await start(ad, factory);
+    let fault = await window.board.take(module, ad);
+    if (fault === window.board.kWholeParser) {
+      // A board with a float, a date or a time, which no key takes: the module with the whole
+      // parser words its fault, and runs the ad in this one's place.
+      module = await start(`${ad}-whole`, `${factory}Whole`);
+      fault = await window.board.take(module, ad);
+    }
     if (fault !== null) {
       showBoardFault(ad, fault);
       return null;

@@ -84,10 +84,14 @@ window.board = (() => {
   // Asked for at once, while the module loads.
   const file = read();
 
-  // The module's answers to a board file: taken, a fault, or a fault that quotes a character
-  // whose name is in the table the module holds only once it is handed over.
+  // The module's answers to a board file: taken, a fault, a fault that quotes a character
+  // whose name is in the table the module holds only once it is handed over, or a value (a
+  // float, a date, a time) that the page's modules leave to the ones with the whole parser.
   const kTaken = 0;
   const kWantsNames = 2;
+  const kWantsWholeParser = 3;
+  // What take answers for such a board: the page is to load the module with the whole parser.
+  const kWholeParser = Symbol('whole parser');
   // The table of character names beside the page, fetched once, only for a fault that quotes
   // a character (a good board never needs it), or null when it cannot be had: the line then
   // gives the character's code point alone.
@@ -113,8 +117,9 @@ window.board = (() => {
   }
 
   // Hands the board file to an ad's module (ad: its functions' prefix). Null when the ad may
-  // run, with the file's board or, without a file, its built-in one; else the fault's one line,
-  // also on the console, and the ad is not to run.
+  // run, with the file's board or, without a file, its built-in one; kWholeParser when only the
+  // module with the whole parser can read it; else the fault's one line, also on the console,
+  // and the ad is not to run.
   async function take(m, ad) {
     const board = await file;
     if (board === null) return null;
@@ -126,6 +131,7 @@ window.board = (() => {
       m.ccall(`${ad}_board`, 'number', ['string', 'number', 'number'],
               [board.name, address, length]));
     let answer = give();
+    if (answer === kWantsWholeParser) return kWholeParser;
     if (answer === kWantsNames) {
       const table = await namesTable();
       if (table) {
@@ -146,5 +152,5 @@ window.board = (() => {
       console.warn('bannerad-password: not 7 capital letters A-Z; row 15 shows the mask');
   }
 
-  return Object.freeze({ inlineBytes, take, takePassword });
+  return Object.freeze({ inlineBytes, take, takePassword, kWholeParser });
 })();

@@ -22,9 +22,11 @@ function inline(name, body, tag) {
 }
 
 // The ad page's templates as board make reads them: every file of the folder but the board
-// file and the pages made of them, and the table of character names, which only a served page
-// fetches (the maker's single-file pages carry a board already checked).
-const left = new Set(['board.toml', 'bbs-ads.html', 'bbs-ads-maker.html', 'unicode-names.txt']);
+// file and the pages made of them, and the table of character names and the modules with the
+// whole board parser, which only a served page fetches (the maker's single-file pages carry a
+// board already checked).
+const left = new Set(['board.toml', 'bbs-ads.html', 'bbs-ads-maker.html', 'unicode-names.txt',
+  'tunnelad-whole.js', 'tunnelad-whole.wasm', 'bannerad-whole.js', 'bannerad-whole.wasm']);
 const page = {};
 for (const name of fs.readdirSync(dist).sort()) {
   if (!left.has(name) && fs.statSync(path.join(dist, name)).isFile()) {

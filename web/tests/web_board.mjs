@@ -103,7 +103,7 @@ async function pages(browser) {
 
 // Board files with a fault, each the test board spoilt: a TOML error, a fault in one ad's
 // section or the other's, a section that is no ad's, a character outside code page 437, a byte
-// that is no UTF-8, and a file too big to be one.
+// that is no UTF-8, a file too big to be one, and values no key takes.
 const text = fs.readFileSync(kBoard, 'latin1');
 const kBadBoards = [
   ['an unclosed string', text.replace('"Tallow 1.1"', '"Tallow 1.1')],
@@ -114,6 +114,11 @@ const kBadBoards = [
   ['a euro sign', text.replace('"Tallow 1.1"', '"Tallow \xE2\x82\xAC1"')],
   ['a byte of no UTF-8', text.replace('"Tallow 1.1"', '"Tallow \xFF"')],
   ['a file of 70,000 bytes', text + `# ${'x'.repeat(70000)}\n`],
+  // Values the page's modules leave to the ones with the whole parser: a date where a text
+  // goes, a float cut short, an hour out of range.
+  ['a date for a text', text.replace('"Tallow 1.1"', '1979-05-27')],
+  ['a float cut short', text.replace('"Tallow 1.1"', '1.5e')],
+  ['an hour of 25', text.replace('"Tallow 1.1"', '25:00:00')],
 ];
 // Board files both ads take: the test board, and the test board with a comment that makes it
 // as long as a board file may be, not a byte less.
