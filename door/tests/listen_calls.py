@@ -148,13 +148,21 @@ def reference(program, args, work, tunnel):
     return first
 
 
-def has_picture(caller, tunnel, first):
+def answer_query(caller):
+    """Answers the tunnel's query as a VT340 would, once it has come; False when it never
+    does."""
+    if not wait_for(lambda: QUERY_END in caller.got(), 10):
+        return False
+    caller.send(VT340_ANSWER)
+    return True
+
+
+def has_picture(caller, tunnel, first, answered=False):
     """Waits for the caller's picture: the greeting, then the socket door's own first bytes,
-    then (the tunnel) a sixel frame once the query is answered."""
+    then (the tunnel) a sixel frame once the query is answered (here, unless answered)."""
     if tunnel:
-        if not wait_for(lambda: QUERY_END in caller.got(), 10):
+        if not answered and not answer_query(caller):
             return False
-        caller.send(VT340_ANSWER)
         wait_for(lambda: SIXEL.search(caller.got().partition(BEGIN)[2]), 10)
         drawn = SIXEL.search(caller.got().partition(BEGIN)[2]) is not None
     else:
@@ -176,7 +184,11 @@ def part_crowd(tunnelad, bannerad, work):
         first = reference(program, [], os.path.join(work, f'{name}-{host}'), tunnel)
         with Listener(program, host, ['--max-callers', '3']) as listener:
             callers = [listener.call() for _ in range(3)]
-            pictures = [has_picture(c, tunnel, first) for c in callers]
+            # Each caller answers within the door's wait for an answer, which runs for all
+            # three at once, before any picture is waited for.
+            answered = [not tunnel or answer_query(c) for c in callers]
+            pictures = [a and has_picture(c, tunnel, first, answered=True)
+                        for a, c in zip(answered, callers)]
             check(all(pictures), f'{what}: three callers at once each get their picture '
                                  f'{pictures}')
             fourth = listener.call()
