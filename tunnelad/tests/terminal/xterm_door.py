@@ -26,6 +26,7 @@ import tempfile
 import time
 
 RUN_SECONDS = 3
+STOP_SECONDS = 8
 SETTLE_SECONDS = 0.5
 
 
@@ -121,9 +122,12 @@ def main():
         # (a loaded machine), a second one is the picture itself.
         for attempt in range(2):
             # The door is stopped until it stands between frames: the last one sent has left
-            # the line and is the one kept. A stop in the middle of one lets it go on.
+            # the line and is the one kept. A stop in the middle of one lets it go on. On a
+            # loaded machine (a sanitizer build beside the rest of the suite) the door may be
+            # between frames only now and then: it is tried for some seconds.
             stopped = False
-            for _ in range(100):
+            tries_end = time.monotonic() + STOP_SECONDS
+            while time.monotonic() < tries_end:
                 os.kill(door, signal.SIGSTOP)
                 if last_frame_kept(trace):
                     stopped = True
