@@ -4,8 +4,8 @@
 // Each PAGE is DIST?QUERY (a built page's folder and the address's query, served on 127.0.0.1),
 // "idle", a page that does nothing but ask for animation frames: the floor that any page
 // drawing at the display's pace stands on, or "draw", one that also puts a whole 320 x 200
-// picture on a canvas of the ad's size once every three retraces: the floor of a page that
-// shows every pass. Prints one line a page, in the order given:
+// picture on a canvas of the ad's size, shown at 4:3 as the ad's is, once every three
+// retraces: the floor of a page that shows every pass. Prints one line a page, in the order given:
 // "CPU_SECONDS SECONDS PASSES_OR_FRAMES" (0 for the idle page and the drawing one).
 import fs from 'node:fs';
 import http from 'node:http';
@@ -21,7 +21,8 @@ const kFloorPages = {
       'const frame = () => requestAnimationFrame(frame); requestAnimationFrame(frame);</script>',
   draw: '<!doctype html><title>draw</title><body style="margin: 0; background: #000">' +
       '<canvas width="320" height="200" style="display: block; margin: auto; ' +
-      'image-rendering: pixelated; width: min(960px, 100%, calc((100vh - 6em) * 4 / 3))">' +
+      'image-rendering: pixelated; aspect-ratio: 4 / 3; height: auto; ' +
+      'width: min(960px, 100%, calc((100vh - 6em) * 4 / 3))">' +
       '</canvas><script>' +
       'const context = document.querySelector("canvas").getContext("2d");' +
       'const image = new ImageData(320, 200); const passMs = 3e6 / 70086; let shown = -1;' +
