@@ -10,7 +10,7 @@
   const status = document.getElementById('status');
   const breakButton = document.getElementById('break');
   const again = document.getElementById('again');
-  const context = canvas.getContext('2d');
+  const context = canvas.getContext('2d', { desynchronized: true });
 
   document.getElementById('fullscreen').addEventListener('click', () => {
     document.getElementById('stage').requestFullscreen().then(() => canvas.focus(), () => {});
