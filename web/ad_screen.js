@@ -10,6 +10,8 @@
   const status = document.getElementById('status');
   const breakButton = document.getElementById('break');
   const again = document.getElementById('again');
+  // A low-latency canvas: what a pass puts on it may be shown without being composited with
+  // the page first, which saves the browser a copy at each of the 23.36 passes a second.
   const context = canvas.getContext('2d', { desynchronized: true });
 
   document.getElementById('fullscreen').addEventListener('click', () => {
