@@ -333,8 +333,10 @@ void Listener::EndCalls() {
 }
 
 int Listener::Run() {
-  if (const std::optional<int> status = Bind()) return *status;
+  // Caught before the first "listening on" line, so that whoever reads it may end the
+  // listener with a signal at once.
   CatchSignals();
+  if (const std::optional<int> status = Bind()) return *status;
   std::vector<pollfd> polled;
   while (endingSignal == 0) {
     polled.clear();
