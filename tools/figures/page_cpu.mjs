@@ -6,46 +6,28 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
+import { kContentTypes, processTable, treeSeconds } from './browser_cpu.mjs';
+
 const [playwrightDir, dist, secondsText] = process.argv.slice(2);
 const { chromium } = await import(path.join(path.resolve(playwrightDir), 'index.mjs'));
 const seconds = Number(secondsText);
 const warmUp = Number(process.argv[5] ?? 0);
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.css': 'text/css' };
 const server = http.createServer((request, response) => {
   const name = path.basename(new URL(request.url, 'http://x').pathname) || 'index.html';
   const file = path.join(dist, name);
   if (!fs.existsSync(file)) { response.writeHead(404).end(); return; }
-  response.writeHead(200, { 'content-type': types[path.extname(name)] ?? 'text/plain' });
+  response.writeHead(200, { 'content-type': kContentTypes[path.extname(name)] ?? 'text/plain' });
   response.end(fs.readFileSync(file));
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const origin = `http://127.0.0.1:${server.address().port}/`;
 
-// The CPU seconds of this process's descendants (the browser's processes), from /proc.
-const hz = 100;
+// The CPU seconds of this process's descendants (the browser's processes).
 function browserSeconds() {
-  const children = new Map();
-  const ticks = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    let stat;
-    try { stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8'); } catch { continue; }
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const pid = Number(entry), parent = Number(fields[1]);
-    ticks.set(pid, Number(fields[11]) + Number(fields[12]));
-    if (!children.has(parent)) children.set(parent, []);
-    children.get(parent).push(pid);
-  }
-  let sum = 0;
-  const stack = [...(children.get(process.pid) ?? [])];
-  while (stack.length) {
-    const pid = stack.pop();
-    sum += ticks.get(pid) ?? 0;
-    stack.push(...(children.get(pid) ?? []));
-  }
-  return sum / hz;
+  const table = processTable();
+  return (table.children.get(process.pid) ?? [])
+    .reduce((sum, pid) => sum + treeSeconds(table, pid), 0);
 }
 
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });

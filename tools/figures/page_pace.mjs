@@ -11,6 +11,8 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
+import { kContentTypes, processTable, treeSeconds } from './browser_cpu.mjs';
+
 const [playwrightDir, secondsText, warmUpText, ...pages] = process.argv.slice(2);
 const { chromium } = await import(path.join(path.resolve(playwrightDir), 'index.mjs'));
 const seconds = Number(secondsText);
@@ -32,8 +34,6 @@ const kFloorPages = {
       '  requestAnimationFrame(frame); };' +
       'requestAnimationFrame(frame);</script>',
 };
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.css': 'text/css' };
 
 // Serves dist (or a floor page, named) on 127.0.0.1; resolves to its origin and server.
 async function serve(dist, floor) {
@@ -45,40 +45,11 @@ async function serve(dist, floor) {
     const name = path.basename(new URL(request.url, 'http://x').pathname) || 'index.html';
     const file = path.join(dist, name);
     if (!fs.existsSync(file)) { response.writeHead(404).end(); return; }
-    response.writeHead(200, { 'content-type': types[path.extname(name)] ?? 'text/plain' });
+    response.writeHead(200, { 'content-type': kContentTypes[path.extname(name)] ?? 'text/plain' });
     response.end(fs.readFileSync(file));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return [`http://127.0.0.1:${server.address().port}/`, server];
-}
-
-// Every process's parent and CPU ticks (user and system), from /proc.
-function processTable() {
-  const children = new Map();
-  const ticks = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    let stat;
-    try { stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8'); } catch { continue; }
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const pid = Number(entry), parent = Number(fields[1]);
-    ticks.set(pid, Number(fields[11]) + Number(fields[12]));
-    if (!children.has(parent)) children.set(parent, []);
-    children.get(parent).push(pid);
-  }
-  return { children, ticks };
-}
-
-// The CPU seconds of the process pid and all its descendants, from one process table.
-function treeSeconds(table, pid) {
-  let sum = 0;
-  const stack = [pid];
-  while (stack.length) {
-    const next = stack.pop();
-    sum += table.ticks.get(next) ?? 0;
-    stack.push(...(table.children.get(next) ?? []));
-  }
-  return sum / 100;
 }
 
 const ownChildren = () => new Set(processTable().children.get(process.pid) ?? []);
